@@ -1,0 +1,9 @@
+// The game: the entry routine on the real window, sound and devices.
+#include "engine/startup.h"
+#include "game/screens/menu_scene.h"
+#include "platform/sdl_kit.h"
+
+int main() {
+  vertil::SdlKit kit;
+  return vertil::run_program(kit, vertil::menu_scene);
+}

@@ -1,0 +1,187 @@
+#include "engine/obj.h"
+
+#include "engine/data.h"
+#include "engine/loop.h"
+#include "platform/kit.h"
+#include "sim/geometry.h"
+
+namespace vertil {
+
+Obj::Obj(Loop* owner, std::string label, std::string layer, Callback callback, double left,
+         double top, double width, double height, double angle)
+    : owner_(owner),
+      layer_(std::move(layer)),
+      label_(std::move(label)),
+      callback_(callback),
+      angle_(angle),
+      footprint_(owner) {
+  set_x_span(left, width);
+  set_y_span(top, height);
+}
+
+Obj::Obj(Loop* owner)
+    : Obj(owner, "default", "default", nullptr, 0, 0, nominal_size, nominal_size, 0) {}
+
+Obj* Obj::window() {
+  return owner_ == nullptr ? nullptr : owner_->window(window_name_);
+}
+
+Data* Obj::hub() {
+  return owner_ == nullptr ? nullptr : owner_->hub();
+}
+
+void Obj::set_x_span(double left, double width) {
+  position_.real(left + width / 2);
+  if (width != 0) width_ = width;
+}
+
+void Obj::set_y_span(double top, double height) {
+  position_.imag(top + height / 2);
+  if (height != 0) height_ = height;
+}
+
+double Obj::move_x(double dx) {
+  set_x_span(x() + dx, 0);
+  return x();
+}
+
+double Obj::move_y(double dy) {
+  set_y_span(y() + dy, 0);
+  return y();
+}
+
+double Obj::turn(double d) {
+  return angle_ = normalize_deg(angle_ + d);
+}
+
+Callback Obj::resolve_callback() {
+  if (callback_ != nullptr || callback_name_.empty()) return callback_;
+  Data* h = hub();
+  return h == nullptr ? nullptr : h->funcs().handler(callback_name_);
+}
+
+void Obj::start() {
+  if (ended_) return;
+  Callback f = resolve_callback();
+  if (f == nullptr) return;
+  phase_ = phase::init;
+  f(*this);
+  update_partition();
+}
+
+void Obj::step() {
+  if (ended_ || asleep_) return;
+  if (Callback f = resolve_callback()) {
+    phase_ = phase::step;
+    f(*this);
+    update_partition();
+  }
+  add_age(1);
+}
+
+void Obj::finish() {
+  if (Callback f = resolve_callback()) {
+    phase_ = phase::finish;
+    f(*this);
+  }
+}
+
+void Obj::draw(int p) {
+  if (ended_ || asleep_) return;
+  Callback f = resolve_callback();
+  if (f == nullptr) return;
+  phase_ = p;
+  Obj* w = window();
+  if (w == this || w == nullptr) {
+    f(*this);
+    return;
+  }
+  if (follow_view() && w->follow_view()) {
+    const Obj& v = static_cast<Cwindow*>(w)->view();
+    if (!v.overlaps_box(*this)) return;
+    Kit& kit = owner_->kit();
+    kit.kit_set_draw_area(static_cast<int>(w->left()), static_cast<int>(w->top()),
+                          static_cast<int>(w->left() + w->width()),
+                          static_cast<int>(w->top() + w->height()));
+    move_x(-v.left());
+    move_y(-v.top());
+    move_x(w->left());
+    move_y(w->top());
+    f(*this);
+    move_x(-w->left());
+    move_y(-w->top());
+    move_x(v.left());
+    move_y(v.top());
+    clip_off();
+    return;
+  }
+  move_x(w->left());
+  move_y(w->top());
+  f(*this);
+  move_x(-w->left());
+  move_y(-w->top());
+}
+
+bool Obj::overlaps_box(const Obj& other) const {
+  if (id() == other.id()) return false;
+  return left() < other.right() && other.left() < right() && top() < other.bottom() &&
+         other.top() < bottom();
+}
+
+bool Obj::overlaps_reach(const Obj& other) const {
+  if (id() == other.id()) return false;
+  const double r = std::max(width_, height_) * scale_;
+  const double ro = std::max(other.width_, other.height_) * other.scale_;
+  return x() - r < other.x() + ro && other.x() - ro < x() + r && y() - r < other.y() + ro &&
+         other.y() - ro < y() + r;
+}
+
+bool Obj::inside(const Obj& other) const {
+  return left() >= other.left() && right() <= other.right() && top() >= other.top() &&
+         bottom() <= other.bottom();
+}
+
+void Obj::leave_partition() {
+  footprint_.leave(id());
+}
+
+void Obj::enter_partition() {
+  footprint_.compute(*this);
+  footprint_.enter(id());
+}
+
+void Obj::update_partition() {
+  if (kind_ != obj_kind::in_table) return;
+  const Point recorded = footprint_.recorded_centre();
+  if (position_.real() == recorded.real() && position_.imag() == recorded.imag()) return;
+  footprint_.set_recorded_centre(position_);
+  leave_partition();
+  enter_partition();
+}
+
+Obj Obj::moved_copy(double angle, double distance) const {
+  Obj copy = *this;
+  copy.position_.real(copy.position_.real() + cos_deg(angle) * distance);
+  copy.position_.imag(copy.position_.imag() + sin_deg(angle) * distance);
+  return copy;
+}
+
+Obj Obj::turned_copy(double d) const {
+  Obj copy = *this;
+  copy.angle_ = normalize_deg(angle_ + d);
+  return copy;
+}
+
+void Obj::clip_to_self() {
+  owner_->kit().kit_set_draw_area(static_cast<int>(left()), static_cast<int>(top()),
+                                  static_cast<int>(left() + width()),
+                                  static_cast<int>(top() + height()));
+}
+
+void Obj::clip_off() {
+  Data* h = hub();
+  owner_->kit().kit_set_draw_area(0, 0, static_cast<int>(h->screen_width()),
+                                  static_cast<int>(h->screen_height()));
+}
+
+}  // namespace vertil

@@ -1,0 +1,227 @@
+// The one kind of thing the engine knows: a rectangle with a centre, size,
+// scale and angle, draw settings, named variables and one callback.
+//
+// Objects are values. Game code builds one, hands it to a window (which
+// queues a copy), and addresses the copy in the scene's object table by id
+// afterwards. Windows and scenes are objects too.
+//
+// Callback protocol: the callback receives the object and reads phase():
+// 0 init, 1 draw, 2 step, 3 overlay, 4 finish.
+#pragma once
+
+#include <string>
+
+#include "engine/part.h"
+#include "engine/values.h"
+
+namespace vertil {
+
+class Loop;
+class Data;
+class Graphs;
+class Obj;
+
+using Callback = void (*)(Obj&);
+
+namespace phase {
+inline constexpr int init = 0;
+inline constexpr int draw = 1;
+inline constexpr int step = 2;
+inline constexpr int overlay = 3;
+inline constexpr int finish = 4;
+}  // namespace phase
+
+namespace obj_kind {
+inline constexpr int plain = 0;
+inline constexpr int scene = 1;
+inline constexpr int window = 2;
+inline constexpr int in_table = 3;
+}  // namespace obj_kind
+
+// Size given by callers that only want to place an object's centre at a
+// point: the centre lands at (left, top) to within 1e-10.
+inline constexpr double nominal_size = 1e-10;
+
+class Obj : public Values {
+ public:
+  // Sets the fields, then places the centre with set_x_span(left, width)
+  // and set_y_span(top, height) from the origin.
+  Obj(Loop* owner, std::string label, std::string layer, Callback callback, double left, double top,
+      double width, double height, double angle);
+  // A default object of the scene: label and layer "default", no callback,
+  // at the origin with the nominal size.
+  explicit Obj(Loop* owner);
+  Obj(const Obj&) = default;
+  Obj& operator=(const Obj&) = default;
+  Obj(Obj&&) noexcept = default;
+  Obj& operator=(Obj&&) noexcept = default;
+  virtual ~Obj() = default;
+
+  // The window the object belongs to (for a window or scene: itself). Null
+  // when the window name names no open window.
+  virtual Obj* window();
+  virtual Data* hub();
+  void set_owner(Loop* p) { owner_ = p; }
+  virtual Loop* owner() const { return owner_; }
+
+  void set_kind(int k) { kind_ = k; }
+  int kind() const { return kind_; }
+  void set_window_name(std::string s) { window_name_ = std::move(s); }
+  const std::string& window_name() const { return window_name_; }
+  void set_layer(std::string s) { layer_ = std::move(s); }
+  const std::string& layer() const { return layer_; }
+  void set_label(std::string s) { label_ = std::move(s); }
+  const std::string& label() const { return label_; }
+  void set_callback_name(std::string s) { callback_name_ = std::move(s); }
+  const std::string& callback_name() const { return callback_name_; }
+  void set_id(int i) { id_ = i; }
+  // A scene answers its slot count instead.
+  virtual int id() const { return id_; }
+  void set_ended(bool b) { ended_ = b; }
+  bool ended() const { return ended_; }
+  void set_asleep(bool b) { asleep_ = b; }
+  bool asleep() const { return asleep_; }
+  void set_phase(int p) { phase_ = p; }
+  int phase() const { return phase_; }
+  void set_callback(Callback f) { callback_ = f; }
+  Callback callback() const { return callback_; }
+  void set_follow_view(bool b) { follow_view_ = b; }
+  // A window answers its clip flag.
+  virtual bool follow_view() const { return follow_view_; }
+
+  Point position() const { return position_; }
+  Point& position_ref() { return position_; }
+  void set_position(Point p) { position_ = p; }
+  void move(double dx, double dy) { position_ += Point(dx, dy); }
+  // x = left + width / 2; a width of 0 keeps the stored width.
+  void set_x_span(double left, double width);
+  double x() const { return position_.real(); }
+  double left() const { return x() - scale_ * width_ / 2; }
+  double right() const { return x() + scale_ * width_ / 2; }
+  double move_x(double dx);
+  void set_shape(int k) { shape_ = k; }
+  int shape() const { return shape_; }
+  void set_y_span(double top, double height);
+  double y() const { return position_.imag(); }
+  double top() const { return y() - scale_ * height_ / 2; }
+  double bottom() const { return y() + scale_ * height_ / 2; }
+  double move_y(double dy);
+  void set_width(double w) { width_ = w; }
+  double width() const { return width_; }
+  void set_height(double h) { height_ = h; }
+  double height() const { return height_; }
+  void set_scale(double s) { scale_ = s; }
+  double scale() const { return scale_; }
+  double add_scale(double d) { return scale_ += d; }
+  void set_angle(double a) { angle_ = a; }
+  double angle() const { return angle_; }
+  // angle = normalize_deg(angle + d).
+  double turn(double d);
+  void set_image(std::string name, int cell) {
+    image_ = std::move(name);
+    cell_ = cell;
+  }
+  const std::string& image() const { return image_; }
+  void set_cell(int i) { cell_ = i; }
+  int cell() const { return cell_; }
+  int add_cell(int d) { return cell_ += d; }
+  void set_transparent(bool b) { transparent_ = b; }
+  bool transparent() const { return transparent_; }
+  bool toggle_transparent() { return transparent_ = !transparent_; }
+  void set_mirrored(bool b) { mirrored_ = b; }
+  bool mirrored() const { return mirrored_; }
+  bool toggle_mirrored() { return mirrored_ = !mirrored_; }
+  void set_hittable(bool b) { hittable_ = b; }
+  bool hittable() const { return hittable_; }
+  bool toggle_hittable() { return hittable_ = !hittable_; }
+  int age() const { return age_; }
+  int add_age(int d) { return age_ += d; }
+
+  // Callback with phase 0, then the partition update; nothing when ended or
+  // without a callback.
+  void start();
+  // Callback with phase p (1 or 3) with the object placed in screen
+  // coordinates through its window (and the window's view and clipping).
+  void draw(int p);
+  // Callback with phase 2 and the partition update, then age + 1; nothing
+  // at all when ended or asleep.
+  virtual void step();
+  // Callback with phase 4; flags are not tested.
+  void finish();
+
+  // Precise test through the outlines; false for the same id.
+  bool hits(const Obj& other) const;
+  // Strict box overlap (shared edges do not count); false for the same id.
+  bool overlaps_box(const Obj& other) const;
+  // Overlap of the boxes x +- r, y +- r with r = max(width, height) * scale.
+  bool overlaps_reach(const Obj& other) const;
+  // This box within the other's (edges may touch); no id test.
+  bool inside(const Obj& other) const;
+
+  // Drawing in the draw phase, when the object stands in screen coordinates.
+  void draw_shape(int colour, bool fill);
+  void draw_shape_as(int shape, int colour, bool fill);
+  void draw_image_with(Graphs& images);
+  void draw_image();
+  void draw_image_rotated_with(Graphs& images);
+  void draw_image_rotated();
+  void gfont_text(const std::string& image_name, const std::string& text);
+  void gfont_text_with(Graphs& images, const std::string& image_name, const std::string& text);
+  void gfont_text_format(const std::string& image_name, const char* format, ...)
+      __attribute__((format(printf, 3, 4)));
+  void gfont_text_format_with(Graphs& images, const std::string& image_name, const char* format,
+                              ...) __attribute__((format(printf, 4, 5)));
+  void font_text(const std::string& font_name, int colour, const std::string& text);
+  // -1 (and nothing drawn) when the hub has no font of that name.
+  int font_text_format(const std::string& font_name, int colour, const char* format, ...)
+      __attribute__((format(printf, 4, 5)));
+
+  void leave_partition();
+  void enter_partition();
+  // For objects in a table only: when the centre moved since the footprint
+  // was recorded, leave the old cells and enter the new ones.
+  void update_partition();
+
+  // Copy moved by distance along angle (x first, then y).
+  Obj moved_copy(double angle, double distance) const;
+  // Copy with angle normalize_deg(angle + d).
+  Obj turned_copy(double d) const;
+  void clip_to_self();
+  void clip_off();
+
+  Part& footprint() { return footprint_; }
+  const Part& footprint() const { return footprint_; }
+
+ private:
+  // The callback pointer, or else the function registered under the
+  // callback name; null when neither gives one.
+  Callback resolve_callback();
+
+  Loop* owner_ = nullptr;
+  int kind_ = obj_kind::plain;
+  std::string window_name_;
+  std::string layer_;
+  std::string label_;
+  std::string callback_name_;
+  int id_ = -1;
+  bool ended_ = false;
+  bool asleep_ = false;
+  int phase_ = 0;
+  Callback callback_ = nullptr;
+  bool follow_view_ = true;
+  Point position_{0.0, 0.0};
+  double width_ = 0.0;
+  double height_ = 0.0;
+  double angle_ = 0.0;
+  double scale_ = 1.0;
+  std::string image_;
+  int cell_ = -1;
+  bool transparent_ = true;
+  bool mirrored_ = false;
+  bool hittable_ = false;
+  int shape_ = 0;
+  int age_ = 0;
+  Part footprint_;
+};
+
+}  // namespace vertil

@@ -1,0 +1,12 @@
+#include "scene/hit.h"
+
+#include "engine/loop.h"
+
+namespace vertil {
+
+Obj* Hit::object_at(int k) const {
+  const int id = id_at(k);
+  return id == -1 ? nullptr : &scene_->object(id);
+}
+
+}  // namespace vertil

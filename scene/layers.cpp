@@ -1,0 +1,90 @@
+#include "scene/layers.h"
+
+#include <algorithm>
+
+#include "engine/loop.h"
+
+namespace vertil {
+
+// The walks look the next id up after each callback instead of iterating
+// the set, because a callback may flush the scene and so change the set.
+int Layer::draw() {
+  for (int id = ids_.next_after(-1); id != -1; id = ids_.next_after(id)) {
+    scene_->object(id).draw(phase::draw);
+  }
+  return 0;
+}
+
+int Layer::step() {
+  for (int id = ids_.next_after(-1); id != -1; id = ids_.next_after(id)) {
+    scene_->object(id).step();
+  }
+  return 0;
+}
+
+void Layers::draw_all() {
+  const std::vector<std::string> names = order_;
+  for (const std::string& name : names) {
+    if (Layer* layer = find_layer(name)) layer->draw();
+  }
+}
+
+void Layers::step_all() {
+  const std::vector<std::string> names = order_;
+  for (const std::string& name : names) {
+    if (Layer* layer = find_layer(name)) layer->step();
+  }
+}
+
+void Layers::add_layer(const std::string& name) {
+  if (layers_.find(name) != layers_.end()) return;
+  layers_.emplace(name, Layer(scene_));
+  order_.push_back(name);
+}
+
+void Layers::remove_layer(const std::string& name) {
+  auto it = layers_.find(name);
+  if (it == layers_.end()) return;
+  const std::vector<int> ids = it->second.ids().ids();
+  for (int id : ids) scene_->destroy_object_at(id);
+  layers_.erase(name);
+  erase_from_order(name);
+}
+
+std::string Layers::layer_name_at(int position) const {
+  if (position < 0 || position >= static_cast<int>(order_.size())) return "";
+  return order_[static_cast<std::size_t>(position)];
+}
+
+void Layers::bring_to_front(const std::string& name) {
+  erase_from_order(name);
+  order_.push_back(name);
+}
+
+void Layers::send_to_back(const std::string& name) {
+  erase_from_order(name);
+  order_.insert(order_.begin(), name);
+}
+
+Layer* Layers::find_layer(const std::string& name) {
+  auto it = layers_.find(name);
+  return it == layers_.end() ? nullptr : &it->second;
+}
+
+void Layers::put(const std::string& name, int id) {
+  add_layer(name);
+  layers_.find(name)->second.insert(id);
+}
+
+bool Layers::remove_id(int id) {
+  for (auto& [name, layer] : layers_) {
+    if (layer.erase(id)) return true;
+  }
+  return false;
+}
+
+void Layers::erase_from_order(const std::string& name) {
+  order_.erase(std::remove(order_.begin(), order_.end(), name), order_.end());
+}
+
+}  // namespace vertil

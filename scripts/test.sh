@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test (under a virtual display).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+
+echo "== format check"
+files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || true)
+[ -n "$files" ] && clang-format --dry-run --Werror $files
+
+build=${VERTIL_TEST_BUILD:-$root/build-test}
+echo "== build ($build)"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERTIL_SANITIZE=ON \
+  -DVERTIL_WERROR=ON -DVERTIL_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+echo "== tests"
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,1030 @@
+#include "platform/sdl_kit.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <numbers>
+#include <vector>
+
+#include "platform/circle_raster.h"
+#include "platform/random.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_handles.h"
+#include "platform/sdl_text.h"
+
+namespace vertil {
+
+namespace {
+
+constexpr int blend_none = 0;
+constexpr int blend_alpha = 1;
+constexpr int blend_subtract = 3;
+// Stick deflection (of 32767) that counts as a direction.
+constexpr int stick_threshold = 16000;
+
+Uint8 red_of(int colour) {
+  return static_cast<Uint8>((colour >> 16) & 0xFF);
+}
+Uint8 green_of(int colour) {
+  return static_cast<Uint8>((colour >> 8) & 0xFF);
+}
+Uint8 blue_of(int colour) {
+  return static_cast<Uint8>(colour & 0xFF);
+}
+
+// Screen minus source times source alpha, per channel, stopping at 0; the
+// screen's alpha stays. Colour and alpha use the same operation because the
+// OpenGL renderer refuses mixed pairs.
+SDL_BlendMode subtractive_mode() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
+                                    SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
+                                    SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
+}
+
+// One decoded picture, held twice when it has see-through pixels: once with
+// them (colour key and file alpha) and once fully opaque for drawing with
+// transparency off.
+struct Sheet {
+  sdl::Ptr<SDL_Texture> opaque;
+  sdl::Ptr<SDL_Texture> see_through;  // null when every pixel is opaque
+  int width = 0;
+  int height = 0;
+  SDL_Texture* texture(bool transparent) const {
+    return transparent && see_through ? see_through.get() : opaque.get();
+  }
+};
+
+struct Image {
+  std::shared_ptr<Sheet> sheet;  // shared by the cells of one file
+  SDL_Rect source{};
+};
+
+}  // namespace
+
+struct SdlKit::Impl {
+  // settings before kit_init
+  std::string title = "Vertil";
+  int screen_width = 640;
+  int screen_height = 480;
+  int colour_bits = 16;
+  bool full_screen = true;
+
+  // Declared before the window and renderer, so they are destroyed first:
+  // textures and fonts must go before the renderer that made them.
+  bool video_started = false;
+  sdl::Ptr<SDL_Window> window;
+  sdl::Ptr<SDL_Renderer> renderer;
+  sdl::Ptr<SDL_Texture> screen;
+  std::map<int, Image> images;
+  int next_image = 1;
+  sdl::Text text;
+  sdl::Audio audio;
+  std::map<std::string, sdl::Ptr<SDL_Cursor>> cursors;
+  sdl::Ptr<SDL_GameController> controller;
+  SDL_JoystickID controller_id = -1;
+
+  bool closed = false;
+  bool subtract_ok = false;
+  SDL_BlendMode subtract = subtractive_mode();
+  int blend_mode = blend_none;
+  int blend_level = 255;
+  SDL_Rect clip{0, 0, 640, 480};
+  int trans_colour = 0x00FF00;
+  int wheel = 0;
+  bool integer_scale = false;
+  // window point -> screen pixel: screen = (window - origin) * factor
+  float mouse_origin_x = 0.0f, mouse_origin_y = 0.0f;
+  float mouse_factor_x = 1.0f, mouse_factor_y = 1.0f;
+
+  RandomSource random;
+
+  ~Impl() { shut_down(); }
+
+  void shut_down() {
+    audio.close();
+    cursors.clear();
+    controller.reset();
+    controller_id = -1;
+    text.release_all();
+    images.clear();
+    screen.reset();
+    renderer.reset();
+    window.reset();
+    if (video_started) {
+      IMG_Quit();
+      SDL_Quit();
+      video_started = false;
+    }
+  }
+
+  bool ready() const { return renderer && screen; }
+
+  void apply_clip() {
+    if (ready()) SDL_RenderSetClipRect(renderer.get(), &clip);
+  }
+
+  // The SDL blend for the current kit mode; false when this renderer cannot
+  // draw the mode at all.
+  bool current_blend(SDL_BlendMode& mode) const {
+    switch (blend_mode) {
+      case blend_alpha:
+        mode = SDL_BLENDMODE_BLEND;
+        return true;
+      case blend_subtract:
+        mode = subtract;
+        return subtract_ok;
+      default:
+        mode = SDL_BLENDMODE_BLEND;
+        return true;
+    }
+  }
+
+  Uint8 current_alpha() const {
+    return static_cast<Uint8>(blend_mode == blend_none ? 255 : blend_level);
+  }
+
+  bool prepare_texture(SDL_Texture* texture) const {
+    SDL_BlendMode mode{};
+    if (!current_blend(mode)) return false;
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureAlphaMod(texture, current_alpha());
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    return true;
+  }
+
+  bool prepare_colour(int colour) const {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (blend_mode != blend_none && !current_blend(mode)) return false;
+    SDL_SetRenderDrawBlendMode(renderer.get(), mode);
+    SDL_SetRenderDrawColor(renderer.get(), red_of(colour), green_of(colour), blue_of(colour),
+                           current_alpha());
+    return true;
+  }
+
+  SDL_Color vertex_colour(int colour) const {
+    return SDL_Color{red_of(colour), green_of(colour), blue_of(colour), current_alpha()};
+  }
+
+  const Image* find_image(int handle) const {
+    const auto it = images.find(handle);
+    return it == images.end() ? nullptr : &it->second;
+  }
+
+  bool open_renderer() {
+    // The default driver first; when it refuses the subtractive blend, the
+    // others that can draw into a texture.
+    const char* const drivers[] = {nullptr, "opengles2", "opengl"};
+    for (const char* driver : drivers) {
+      int index = -1;
+      if (driver != nullptr) {
+        index = driver_index(driver);
+        if (index < 0) continue;
+      }
+      renderer.reset(SDL_CreateRenderer(window.get(), index, SDL_RENDERER_TARGETTEXTURE));
+      if (!renderer) continue;
+      screen.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET, screen_width, screen_height));
+      if (!screen) {
+        renderer.reset();
+        continue;
+      }
+      subtract_ok = SDL_SetTextureBlendMode(screen.get(), subtract) == 0;
+      SDL_SetTextureBlendMode(screen.get(), SDL_BLENDMODE_NONE);
+      if (subtract_ok) return true;
+      if (driver == drivers[std::size(drivers) - 1]) break;
+      screen.reset();
+      renderer.reset();
+    }
+    if (!renderer) {
+      renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+      if (renderer) {
+        screen.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, screen_width, screen_height));
+      }
+    }
+    if (ready() && !subtract_ok) {
+      std::fprintf(stderr, "vertil: the renderer cannot subtract; blend mode 3 draws nothing\n");
+    }
+    return ready();
+  }
+
+  static int driver_index(const char* name) {
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+      SDL_RendererInfo info{};
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == name) return i;
+    }
+    return -1;
+  }
+
+  void set_full_screen(bool on) {
+    full_screen = on;
+    if (!window) return;
+    SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) SDL_SetWindowSize(window.get(), screen_width, screen_height);
+  }
+
+  void open_controller(int device_index) {
+    if (controller || !SDL_IsGameController(device_index)) return;
+    controller.reset(SDL_GameControllerOpen(device_index));
+    if (controller) {
+      controller_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
+    }
+  }
+
+  void open_any_controller() {
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count && !controller; ++i) open_controller(i);
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
+            event.key.repeat == 0) {
+          set_full_screen(!full_screen);
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        const int notches = event.wheel.y;
+        wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        open_controller(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (event.cdevice.which == controller_id) {
+          controller.reset();
+          controller_id = -1;
+          open_any_controller();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  int keyboard_bits() const {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const auto down = [keys](SDL_Scancode a, SDL_Scancode b = SDL_SCANCODE_UNKNOWN) {
+      return keys[a] != 0 || (b != SDL_SCANCODE_UNKNOWN && keys[b] != 0);
+    };
+    int bits = 0;
+    if (down(SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2)) bits |= pad::down;
+    if (down(SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4)) bits |= pad::left;
+    if (down(SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6)) bits |= pad::right;
+    if (down(SDL_SCANCODE_UP, SDL_SCANCODE_KP_8)) bits |= pad::up;
+    if (down(SDL_SCANCODE_Z)) bits |= pad::button1;
+    if (down(SDL_SCANCODE_X)) bits |= pad::button2;
+    if (down(SDL_SCANCODE_C)) bits |= pad::button3;
+    if (down(SDL_SCANCODE_A)) bits |= pad::button4;
+    if (down(SDL_SCANCODE_S)) bits |= pad::button5;
+    if (down(SDL_SCANCODE_D)) bits |= pad::button6;
+    if (down(SDL_SCANCODE_Q)) bits |= pad::button7;
+    if (down(SDL_SCANCODE_W)) bits |= pad::button8;
+    if (down(SDL_SCANCODE_ESCAPE)) bits |= pad::button9;
+    if (down(SDL_SCANCODE_SPACE)) bits |= pad::button10;
+    return bits;
+  }
+
+  int controller_bits() const {
+    SDL_GameController* pad = controller.get();
+    if (pad == nullptr) return 0;
+    const auto held = [pad](SDL_GameControllerButton b) {
+      return SDL_GameControllerGetButton(pad, b) != 0;
+    };
+    const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    int bits = 0;
+    if (y > stick_threshold || held(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) bits |= pad::down;
+    if (x < -stick_threshold || held(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) bits |= pad::left;
+    if (x > stick_threshold || held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) bits |= pad::right;
+    if (y < -stick_threshold || held(SDL_CONTROLLER_BUTTON_DPAD_UP)) bits |= pad::up;
+    // Button n of the pad sets bit 1 << (n + 3).
+    const struct {
+      SDL_GameControllerButton button;
+      int number;
+    } buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, 1},
+        {SDL_CONTROLLER_BUTTON_B, 2},
+        {SDL_CONTROLLER_BUTTON_X, 3},
+        {SDL_CONTROLLER_BUTTON_Y, 4},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 5},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 6},
+        {SDL_CONTROLLER_BUTTON_BACK, 7},
+        {SDL_CONTROLLER_BUTTON_START, 9},
+    };
+    for (const auto& b : buttons) {
+      if (held(b.button)) bits |= 1 << (b.number + 3);
+    }
+    return bits;
+  }
+
+  // Shows the screen texture in the window and remembers how window points
+  // map back onto the screen for the mouse.
+  void present() {
+    SDL_Renderer* r = renderer.get();
+    SDL_SetRenderTarget(r, nullptr);
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(r, &out_w, &out_h);
+    integer_scale = out_w >= 2 * screen_width && out_h >= 2 * screen_height;
+    SDL_RenderSetLogicalSize(r, screen_width, screen_height);
+    SDL_RenderSetIntegerScale(r, integer_scale ? SDL_TRUE : SDL_FALSE);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, screen.get(), nullptr, nullptr);
+    SDL_RenderPresent(r);
+
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    constexpr int probe = 1000;
+    SDL_RenderWindowToLogical(r, 0, 0, &x0, &y0);
+    SDL_RenderWindowToLogical(r, probe, probe, &x1, &y1);
+    mouse_factor_x = (x1 - x0) / static_cast<float>(probe);
+    mouse_factor_y = (y1 - y0) / static_cast<float>(probe);
+    mouse_origin_x = mouse_factor_x != 0.0f ? -x0 / mouse_factor_x : 0.0f;
+    mouse_origin_y = mouse_factor_y != 0.0f ? -y0 / mouse_factor_y : 0.0f;
+
+    SDL_SetRenderTarget(r, screen.get());
+    apply_clip();
+  }
+
+  int draw_texture(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& target,
+                   double degrees, bool mirrored) {
+    if (!prepare_texture(texture)) return 0;
+    const SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr, flip) == 0
+               ? 0
+               : -1;
+  }
+
+  void fill_spans(const std::vector<Span>& spans) {
+    std::vector<SDL_Rect> rects;
+    rects.reserve(spans.size());
+    for (const Span& s : spans) {
+      if (s.x2 >= s.x1) rects.push_back(SDL_Rect{s.x1, s.y, s.x2 - s.x1 + 1, 1});
+    }
+    SDL_RenderFillRects(renderer.get(), rects.data(), static_cast<int>(rects.size()));
+  }
+
+  int load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet);
+};
+
+// Decodes the file and builds its textures, turning the colour-key colour
+// into transparent pixels.
+int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet) {
+  if (!ready()) return -1;
+  sdl::Ptr<SDL_Surface> loaded(IMG_Load(native_path(path).c_str()));
+  if (!loaded) return -1;
+  sdl::Ptr<SDL_Surface> pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!pixels) return -1;
+  loaded.reset();
+
+  sdl::Ptr<SDL_Surface> opaque(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!opaque) return -1;
+  const Uint32 key = static_cast<Uint32>(trans_colour & 0xFFFFFF);
+  bool see_through = false;
+  for (int y = 0; y < pixels->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
+    auto* solid =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(opaque->pixels) + y * opaque->pitch);
+    for (int x = 0; x < pixels->w; ++x) {
+      solid[x] |= 0xFF000000U;
+      if ((row[x] & 0xFFFFFFU) == key) row[x] = key;  // alpha 0
+      if ((row[x] >> 24) != 0xFFU) see_through = true;
+    }
+  }
+  auto made = std::make_shared<Sheet>();
+  made->width = pixels->w;
+  made->height = pixels->h;
+  made->opaque.reset(SDL_CreateTextureFromSurface(renderer.get(), opaque.get()));
+  if (!made->opaque) return -1;
+  if (see_through) {
+    made->see_through.reset(SDL_CreateTextureFromSurface(renderer.get(), pixels.get()));
+    if (!made->see_through) return -1;
+  }
+  for (SDL_Texture* t : {made->opaque.get(), made->see_through.get()}) {
+    if (t != nullptr) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  }
+  sheet = std::move(made);
+  return 0;
+}
+
+SdlKit::SdlKit() : impl_(std::make_unique<Impl>()) {}
+SdlKit::~SdlKit() = default;
+
+// --- set-up -----------------------------------------------------------------
+
+int SdlKit::kit_set_window_icon(int) {
+  return 0;
+}  // the desktop file supplies the icon
+
+int SdlKit::kit_set_window_text(const std::string& title) {
+  impl_->title = title;
+  if (impl_->window) SDL_SetWindowTitle(impl_->window.get(), title.c_str());
+  return 0;
+}
+
+int SdlKit::kit_set_graph_mode(int width, int height, int colour_bits, int) {
+  if (impl_->ready() || width <= 0 || height <= 0) return -1;
+  impl_->screen_width = width;
+  impl_->screen_height = height;
+  impl_->colour_bits = colour_bits;
+  impl_->clip = SDL_Rect{0, 0, width, height};
+  return 0;
+}
+
+int SdlKit::ChangeWindowMode(int windowed) {
+  impl_->set_full_screen(windowed == 0);
+  return 0;
+}
+
+// Stored only: the kit keeps no log, always runs, and reads loose files.
+int SdlKit::kit_set_log_enabled(int) {
+  return 0;
+}
+int SdlKit::kit_set_always_run(int) {
+  return 0;
+}
+int SdlKit::kit_set_archive_enabled(int) {
+  return 0;
+}
+int SdlKit::kit_set_archive_extension(const std::string&) {
+  return 0;
+}
+int SdlKit::kit_set_archive_key(const std::string&) {
+  return 0;
+}
+
+int SdlKit::kit_init() {
+  Impl& k = *impl_;
+  if (k.ready()) return 0;
+  // SDL turns SIGINT and SIGTERM into a quit event only with its handlers in
+  // place; a closing signal must end the game like the close button.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return -1;
+  }
+  k.video_started = true;
+  // Without a display SDL falls back to drivers that draw nowhere; the game
+  // must then fail to start rather than run invisibly, unless such a driver
+  // was asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") &&
+      (requested == nullptr || driver != requested)) {
+    std::fprintf(stderr, "vertil: cannot open a window: no display\n");
+    k.shut_down();
+    return -1;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (k.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  k.window.reset(SDL_CreateWindow(k.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  k.screen_width, k.screen_height, flags));
+  if (!k.window || !k.open_renderer()) {
+    std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
+    k.shut_down();
+    return -1;
+  }
+  SDL_SetTextureScaleMode(k.screen.get(), SDL_ScaleModeNearest);
+  SDL_SetRenderTarget(k.renderer.get(), k.screen.get());
+  SDL_SetRenderDrawColor(k.renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(k.renderer.get());
+  k.clip = SDL_Rect{0, 0, k.screen_width, k.screen_height};
+  k.apply_clip();
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) k.open_any_controller();
+  k.audio.open();  // without a device the game runs silent
+
+  const auto clock = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  k.random.seed_with(static_cast<std::uint32_t>(clock ^ (clock >> 32)));
+  k.closed = false;
+  return 0;
+}
+
+int SdlKit::kit_end() {
+  impl_->shut_down();
+  impl_->closed = true;
+  return 0;
+}
+
+WindowHandle SdlKit::kit_main_window() {
+  return impl_->window.get();
+}
+
+int SdlKit::ProcessMessage() {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) k.handle(event);
+  return k.closed ? -1 : 0;
+}
+
+MessageBoxAnswer SdlKit::kit_message_box(WindowHandle owner, const std::string& text,
+                                         const std::string& caption, MessageBoxButtons buttons) {
+  constexpr int id_yes = 1;
+  constexpr int id_no = 2;
+  constexpr int id_ok = 3;
+  const bool yes_no = buttons == MessageBoxButtons::yes_no;
+  const SDL_MessageBoxButtonData yes_no_buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, id_yes, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, id_no, "No"},
+  };
+  const SDL_MessageBoxButtonData ok_button[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, id_ok,
+       "OK"},
+  };
+  SDL_MessageBoxData data{};
+  data.flags = SDL_MESSAGEBOX_INFORMATION;
+  data.window = static_cast<SDL_Window*>(owner);
+  data.title = caption.c_str();
+  data.message = text.c_str();
+  data.numbuttons = yes_no ? 2 : 1;
+  data.buttons = yes_no ? yes_no_buttons : ok_button;
+
+  const MessageBoxAnswer fallback = yes_no ? MessageBoxAnswer::no : MessageBoxAnswer::ok;
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return fallback;
+  }
+  switch (pressed) {
+    case id_yes:
+      return MessageBoxAnswer::yes;
+    case id_no:
+      return MessageBoxAnswer::no;
+    case id_ok:
+      return MessageBoxAnswer::ok;
+    default:  // closed without a button
+      return fallback;
+  }
+}
+
+// --- screen -------------------------------------------------------------------
+
+int SdlKit::kit_set_draw_screen(int) {
+  return 0;
+}  // always the back buffer
+
+int SdlKit::kit_get_screen_state(int& width, int& height, int& colour_bits) {
+  width = impl_->screen_width;
+  height = impl_->screen_height;
+  colour_bits = impl_->colour_bits;
+  return 0;
+}
+
+int SdlKit::kit_clear_screen() {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  // Clearing covers the whole screen, whatever the clip rectangle.
+  SDL_RenderSetClipRect(k.renderer.get(), nullptr);
+  SDL_SetRenderDrawColor(k.renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(k.renderer.get());
+  k.apply_clip();
+  return 0;
+}
+
+int SdlKit::kit_flip_screen() {
+  if (!impl_->ready()) return -1;
+  impl_->present();
+  return 0;
+}
+
+int SdlKit::kit_set_draw_area(int x1, int y1, int x2, int y2) {
+  Impl& k = *impl_;
+  const int left = std::clamp(x1, 0, k.screen_width);
+  const int top = std::clamp(y1, 0, k.screen_height);
+  const int right = std::clamp(x2, left, k.screen_width);
+  const int bottom = std::clamp(y2, top, k.screen_height);
+  k.clip = SDL_Rect{left, top, right - left, bottom - top};
+  if (k.clip.w == 0 || k.clip.h == 0) {
+    // SDL reads an empty rectangle as "no clipping"; a one-pixel area off
+    // the screen clips everything instead.
+    k.clip = SDL_Rect{k.screen_width, k.screen_height, 1, 1};
+  }
+  k.apply_clip();
+  return 0;
+}
+
+int SdlKit::kit_set_blend(int mode, int level) {
+  if (mode != blend_none && mode != blend_alpha && mode != blend_subtract) return -1;
+  impl_->blend_mode = mode;
+  impl_->blend_level = std::clamp(level, 0, 255);
+  return 0;
+}
+
+int SdlKit::kit_set_trans_color(int red, int green, int blue) {
+  impl_->trans_colour = kit_get_color(red, green, blue);
+  return 0;
+}
+
+int SdlKit::kit_get_color(int red, int green, int blue) {
+  return (std::clamp(red, 0, 255) << 16) | (std::clamp(green, 0, 255) << 8) |
+         std::clamp(blue, 0, 255);
+}
+
+// --- images -------------------------------------------------------------------
+
+int SdlKit::kit_load_image(const std::string& path, int) {
+  Impl& k = *impl_;
+  std::shared_ptr<Sheet> sheet;
+  if (k.load_sheet(path, sheet) != 0) return -1;
+  const int handle = k.next_image++;
+  const SDL_Rect whole{0, 0, sheet->width, sheet->height};
+  k.images.emplace(handle, Image{std::move(sheet), whole});
+  return handle;
+}
+
+int SdlKit::kit_load_div_image(const std::string& path, int count, int columns, int, int cell_width,
+                               int cell_height, int* handles, int) {
+  Impl& k = *impl_;
+  if (handles == nullptr || count <= 0) return -1;
+  std::fill(handles, handles + count, -1);
+  if (columns <= 0 || cell_width <= 0 || cell_height <= 0) return -1;
+  std::shared_ptr<Sheet> sheet;
+  if (k.load_sheet(path, sheet) != 0) return -1;
+  const int rows_needed = (count + columns - 1) / columns;
+  if (std::min(count, columns) * cell_width > sheet->width ||
+      rows_needed * cell_height > sheet->height) {
+    return -1;
+  }
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect cell{(i % columns) * cell_width, (i / columns) * cell_height, cell_width,
+                        cell_height};
+    handles[i] = k.next_image++;
+    k.images.emplace(handles[i], Image{sheet, cell});
+  }
+  return 0;
+}
+
+int SdlKit::kit_get_image_size(int handle, int& width, int& height) {
+  const Image* image = impl_->find_image(handle);
+  if (image == nullptr) return -1;
+  width = image->source.w;
+  height = image->source.h;
+  return 0;
+}
+
+int SdlKit::kit_delete_image(int handle, int) {
+  return impl_->images.erase(handle) ? 0 : -1;
+}
+
+// --- drawing ------------------------------------------------------------------
+
+int SdlKit::kit_draw_image(int x, int y, int handle, int transparent) {
+  Impl& k = *impl_;
+  const Image* image = k.find_image(handle);
+  if (image == nullptr || !k.ready()) return -1;
+  const SDL_FRect target{static_cast<float>(x), static_cast<float>(y),
+                         static_cast<float>(image->source.w), static_cast<float>(image->source.h)};
+  return k.draw_texture(image->sheet->texture(transparent != 0), image->source, target, 0.0, false);
+}
+
+int SdlKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int handle,
+                                   int transparent, int mirrored) {
+  Impl& k = *impl_;
+  const Image* image = k.find_image(handle);
+  if (image == nullptr || !k.ready()) return -1;
+  const auto w = static_cast<float>(image->source.w * scale);
+  const auto h = static_cast<float>(image->source.h * scale);
+  const SDL_FRect target{static_cast<float>(x) - w / 2.0f, static_cast<float>(y) - h / 2.0f, w, h};
+  const double degrees = angle * 180.0 / std::numbers::pi;
+  return k.draw_texture(image->sheet->texture(transparent != 0), image->source, target, degrees,
+                        mirrored != 0);
+}
+
+int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                                int handle, int transparent) {
+  Impl& k = *impl_;
+  const Image* image = k.find_image(handle);
+  if (image == nullptr || !k.ready()) return -1;
+  SDL_Texture* texture = image->sheet->texture(transparent != 0);
+  if (!k.prepare_texture(texture)) return 0;
+  const float tw = static_cast<float>(image->sheet->width);
+  const float th = static_cast<float>(image->sheet->height);
+  const float u0 = static_cast<float>(image->source.x) / tw;
+  const float v0 = static_cast<float>(image->source.y) / th;
+  const float u1 = static_cast<float>(image->source.x + image->source.w) / tw;
+  const float v1 = static_cast<float>(image->source.y + image->source.h) / th;
+  const SDL_Color c{255, 255, 255, k.current_alpha()};
+  const auto f = [](int v) { return static_cast<float>(v); };
+  const SDL_Vertex corners[4] = {
+      {{f(x1), f(y1)}, c, {u0, v0}},
+      {{f(x2), f(y2)}, c, {u1, v0}},
+      {{f(x3), f(y3)}, c, {u1, v1}},
+      {{f(x4), f(y4)}, c, {u0, v1}},
+  };
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  return SDL_RenderGeometry(k.renderer.get(), texture, corners, 4, order, 6) == 0 ? 0 : -1;
+}
+
+int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  if (!k.prepare_colour(colour)) return 0;
+  const int left = std::min(x1, x2);
+  const int right = std::max(x1, x2);
+  const int top = std::min(y1, y2);
+  const int bottom = std::max(y1, y2);
+  const int w = right - left;
+  const int h = bottom - top;
+  if (w <= 0 || h <= 0) return 0;
+  if (fill != 0 || w <= 2 || h <= 2) {
+    const SDL_Rect box{left, top, w, h};
+    SDL_RenderFillRect(k.renderer.get(), &box);
+    return 0;
+  }
+  // Four edges that do not overlap, so a blended outline touches each
+  // pixel once.
+  const SDL_Rect edges[4] = {
+      {left, top, w, 1},
+      {left, bottom - 1, w, 1},
+      {left, top + 1, 1, h - 2},
+      {right - 1, top + 1, 1, h - 2},
+  };
+  SDL_RenderFillRects(k.renderer.get(), edges, 4);
+  return 0;
+}
+
+int SdlKit::kit_draw_circle(int x, int y, int radius, int colour, int fill) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  if (!k.prepare_colour(colour)) return 0;
+  k.fill_spans(fill != 0 ? filled_circle_spans(x, y, radius) : circle_outline_spans(x, y, radius));
+  return 0;
+}
+
+int SdlKit::kit_draw_triangle(int x1, int y1, int x2, int y2, int x3, int y3, int colour,
+                              int fill) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  if (!k.prepare_colour(colour)) return 0;
+  if (fill == 0) {
+    const SDL_Point corners[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x1, y1}};
+    SDL_RenderDrawLines(k.renderer.get(), corners, 4);
+    return 0;
+  }
+  const SDL_Color c = k.vertex_colour(colour);
+  const auto f = [](int v) { return static_cast<float>(v); };
+  const SDL_Vertex corners[3] = {
+      {{f(x1), f(y1)}, c, {0, 0}}, {{f(x2), f(y2)}, c, {0, 0}}, {{f(x3), f(y3)}, c, {0, 0}}};
+  return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 3, nullptr, 0) == 0 ? 0 : -1;
+}
+
+int SdlKit::kit_draw_line(int x1, int y1, int x2, int y2, int colour, int thickness) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  if (!k.prepare_colour(colour)) return 0;
+  if (thickness <= 1) {
+    SDL_RenderDrawLine(k.renderer.get(), x1, y1, x2, y2);
+    return 0;
+  }
+  // A thick line is a quad around the segment, half the thickness on each
+  // side, drawn through the pixel centres.
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  const double length = std::hypot(dx, dy);
+  if (length == 0.0) return 0;
+  const auto nx = static_cast<float>(-dy / length * thickness / 2.0);
+  const auto ny = static_cast<float>(dx / length * thickness / 2.0);
+  const SDL_Color c = k.vertex_colour(colour);
+  const float ax = static_cast<float>(x1) + 0.5f, ay = static_cast<float>(y1) + 0.5f;
+  const float bx = static_cast<float>(x2) + 0.5f, by = static_cast<float>(y2) + 0.5f;
+  const SDL_Vertex corners[4] = {{{ax + nx, ay + ny}, c, {0, 0}},
+                                 {{bx + nx, by + ny}, c, {0, 0}},
+                                 {{bx - nx, by - ny}, c, {0, 0}},
+                                 {{ax - nx, ay - ny}, c, {0, 0}}};
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 4, order, 6) == 0 ? 0 : -1;
+}
+
+// --- fonts --------------------------------------------------------------------
+
+int SdlKit::kit_create_font(const std::string& face, int size, int, int type, int, int edge_size,
+                            int italic, int, int) {
+  return impl_->text.create_font(face, size, type, edge_size, italic != 0);
+}
+
+int SdlKit::kit_draw_text(int x, int y, const std::string& text, int colour, int font,
+                          int edge_colour, int) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  const sdl::Text::Rendered shown =
+      k.text.render(k.renderer.get(), text, colour, font, edge_colour);
+  if (shown.texture == nullptr) return text.empty() && k.text.width(text, font) == 0 ? 0 : -1;
+  const SDL_Rect source{0, 0, shown.width, shown.height};
+  const SDL_FRect target{static_cast<float>(x - shown.offset), static_cast<float>(y - shown.offset),
+                         static_cast<float>(shown.width), static_cast<float>(shown.height)};
+  return k.draw_texture(shown.texture, source, target, 0.0, false);
+}
+
+int SdlKit::kit_text_width(const std::string& text, int length, int font, int) {
+  const std::size_t bytes =
+      length < 0 ? text.size() : std::min(text.size(), static_cast<std::size_t>(length));
+  return impl_->text.width(text.substr(0, bytes), font);
+}
+
+// --- input --------------------------------------------------------------------
+
+int SdlKit::kit_get_pad_state(int input_type) {
+  Impl& k = *impl_;
+  if (!k.ready()) return 0;
+  int bits = 0;
+  if ((input_type & 0x1000) != 0) bits |= k.keyboard_bits();
+  if ((input_type & 0x1) != 0) bits |= k.controller_bits();
+  return bits;
+}
+
+int SdlKit::kit_get_mouse_buttons() {
+  if (!impl_->ready()) return 0;
+  const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+  int bits = 0;
+  if ((state & SDL_BUTTON_LMASK) != 0) bits |= 1;
+  if ((state & SDL_BUTTON_RMASK) != 0) bits |= 2;
+  if ((state & SDL_BUTTON_MMASK) != 0) bits |= 4;
+  return bits;
+}
+
+int SdlKit::kit_get_mouse_point(int& x, int& y) {
+  Impl& k = *impl_;
+  if (!k.ready()) {
+    x = 0;
+    y = 0;
+    return -1;
+  }
+  int wx = 0;
+  int wy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  const float sx = (static_cast<float>(wx) - k.mouse_origin_x) * k.mouse_factor_x;
+  const float sy = (static_cast<float>(wy) - k.mouse_origin_y) * k.mouse_factor_y;
+  x = std::clamp(static_cast<int>(std::floor(sx)), 0, k.screen_width - 1);
+  y = std::clamp(static_cast<int>(std::floor(sy)), 0, k.screen_height - 1);
+  return 0;
+}
+
+int SdlKit::kit_get_mouse_wheel() {
+  const int notches = impl_->wheel;
+  impl_->wheel = 0;
+  return notches;
+}
+
+// --- time and chance ------------------------------------------------------------
+
+int SdlKit::kit_now_ms(int) {
+  return static_cast<int>(SDL_GetTicks());
+}
+
+void SdlKit::kit_wait_until_ms(int until_ms) {
+  for (;;) {
+    const int left = until_ms - static_cast<int>(SDL_GetTicks());
+    if (left <= 0) return;
+    SDL_Delay(static_cast<Uint32>(left));
+  }
+}
+
+int SdlKit::kit_get_rand(int max) {
+  return impl_->random.below_or_equal(max);
+}
+
+void SdlKit::kit_seed_rand(std::uint32_t seed) {
+  impl_->random.seed_with(seed);
+}
+
+LocalTime SdlKit::kit_local_time() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  std::tm parts{};
+  localtime_r(&seconds, &parts);
+  LocalTime time;
+  time.year = static_cast<std::uint16_t>(parts.tm_year + 1900);
+  time.month = static_cast<std::uint16_t>(parts.tm_mon + 1);
+  time.day_of_week = static_cast<std::uint16_t>(parts.tm_wday);
+  time.day = static_cast<std::uint16_t>(parts.tm_mday);
+  time.hour = static_cast<std::uint16_t>(parts.tm_hour);
+  time.minute = static_cast<std::uint16_t>(parts.tm_min);
+  time.second = static_cast<std::uint16_t>(std::min(parts.tm_sec, 59));
+  time.milliseconds = static_cast<std::uint16_t>(ms.count());
+  return time;
+}
+
+// --- sound --------------------------------------------------------------------
+
+int SdlKit::kit_load_sound(const std::string& path, int buffers, int) {
+  return impl_->audio.load_sound(path, buffers);
+}
+
+int SdlKit::kit_play_sound(int handle, int play_type, int) {
+  return impl_->audio.play_sound(handle, play_type);
+}
+
+int SdlKit::kit_play_music(const std::string& path, int play_type) {
+  return impl_->audio.play_music(path, play_type);
+}
+
+int SdlKit::kit_stop_music() {
+  return impl_->audio.stop_music();
+}
+
+// --- cursors ------------------------------------------------------------------
+
+std::intptr_t SdlKit::kit_system_cursor(const std::string& name) {
+  Impl& k = *impl_;
+  if (!k.ready()) return 0;
+  const auto known = k.cursors.find(name);
+  if (known != k.cursors.end()) return reinterpret_cast<std::intptr_t>(known->second.get());
+  static const std::map<std::string, SDL_SystemCursor> kinds = {
+      {"arrow", SDL_SYSTEM_CURSOR_ARROW},
+      {"hand", SDL_SYSTEM_CURSOR_HAND},
+      {"ibeam", SDL_SYSTEM_CURSOR_IBEAM},
+      {"wait", SDL_SYSTEM_CURSOR_WAIT},
+      {"crosshair", SDL_SYSTEM_CURSOR_CROSSHAIR}};
+  const auto kind = kinds.find(name);
+  if (kind == kinds.end()) return 0;
+  sdl::Ptr<SDL_Cursor> cursor(SDL_CreateSystemCursor(kind->second));
+  if (!cursor) return 0;
+  const auto value = reinterpret_cast<std::intptr_t>(cursor.get());
+  k.cursors.emplace(name, std::move(cursor));
+  return value;
+}
+
+int SdlKit::kit_set_cursor(std::intptr_t cursor) {
+  Impl& k = *impl_;
+  for (const auto& [name, owned] : k.cursors) {
+    if (reinterpret_cast<std::intptr_t>(owned.get()) == cursor) {
+      SDL_SetCursor(owned.get());
+      return 0;
+    }
+  }
+  return -1;
+}
+
+// --- test hooks ---------------------------------------------------------------
+
+bool SdlKit::read_pixel(int x, int y, int& red, int& green, int& blue) {
+  Impl& k = *impl_;
+  if (!k.ready() || x < 0 || y < 0 || x >= k.screen_width || y >= k.screen_height) return false;
+  // The clip rectangle would hide pixels outside it from the read.
+  SDL_RenderSetClipRect(k.renderer.get(), nullptr);
+  const SDL_Rect spot{x, y, 1, 1};
+  Uint32 pixel = 0;
+  const bool ok = SDL_RenderReadPixels(k.renderer.get(), &spot, SDL_PIXELFORMAT_ARGB8888, &pixel,
+                                       sizeof pixel) == 0;
+  k.apply_clip();
+  red = static_cast<int>((pixel >> 16) & 0xFF);
+  green = static_cast<int>((pixel >> 8) & 0xFF);
+  blue = static_cast<int>(pixel & 0xFF);
+  return ok;
+}
+
+int SdlKit::save_screen_png(const std::string& path) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  sdl::Ptr<SDL_Surface> shot(SDL_CreateRGBSurfaceWithFormat(0, k.screen_width, k.screen_height, 32,
+                                                            SDL_PIXELFORMAT_ARGB8888));
+  if (!shot) return -1;
+  SDL_RenderSetClipRect(k.renderer.get(), nullptr);
+  const int read = SDL_RenderReadPixels(k.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                        shot->pixels, shot->pitch);
+  k.apply_clip();
+  if (read != 0) return -1;
+  SDL_SetSurfaceBlendMode(shot.get(), SDL_BLENDMODE_NONE);
+  for (int y = 0; y < shot->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
+    for (int x = 0; x < shot->w; ++x) row[x] |= 0xFF000000U;
+  }
+  return IMG_SavePNG(shot.get(), native_path(path).c_str()) == 0 ? 0 : -1;
+}
+
+bool SdlKit::is_full_screen() const {
+  return impl_->full_screen;
+}
+
+bool SdlKit::subtractive_blend_available() const {
+  return impl_->subtract_ok;
+}
+
+std::size_t SdlKit::cached_text_count() const {
+  return impl_->text.cached_strings();
+}
+
+}  // namespace vertil

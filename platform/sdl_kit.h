@@ -1,0 +1,113 @@
+// The kit on a real machine: an SDL2 window with a 640 x 480 picture scaled
+// to it, SDL2_image pictures, SDL2_mixer sound, SDL2_ttf text, keyboard,
+// mouse and the first game controller.
+//
+// Everything is drawn into a 640 x 480 screen texture; kit_flip_screen shows
+// it in the window, scaled with nearest-neighbour sampling by a whole factor
+// when the window is at least twice as large and to fit otherwise, centred
+// with black bars. So drawing, read-back and the mouse all use screen pixels
+// whatever the window size. Alt+Enter switches between window and full
+// screen at any time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/kit.h"
+
+namespace vertil {
+
+class SdlKit final : public Kit {
+ public:
+  SdlKit();
+  ~SdlKit() override;
+  SdlKit(const SdlKit&) = delete;
+  SdlKit& operator=(const SdlKit&) = delete;
+
+  // --- for tests and tools ------------------------------------------------
+  // The colour now at screen pixel (x, y) of what has been drawn (before or
+  // after the flip). False before kit_init or outside the screen.
+  bool read_pixel(int x, int y, int& red, int& green, int& blue);
+  // Writes the screen as a PNG file. 0, or -1.
+  int save_screen_png(const std::string& path);
+  bool is_full_screen() const;
+  // False when the renderer refused the subtractive blend (mode 3 then
+  // draws nothing).
+  bool subtractive_blend_available() const;
+  // Number of rendered strings kept for reuse.
+  std::size_t cached_text_count() const;
+
+  // --- Kit ----------------------------------------------------------------
+  int kit_set_window_icon(int resource_id) override;
+  int kit_set_window_text(const std::string& title) override;
+  int kit_set_graph_mode(int width, int height, int colour_bits, int refresh_hz) override;
+  int ChangeWindowMode(int windowed) override;
+  int kit_set_log_enabled(int on) override;
+  int kit_set_always_run(int on) override;
+  int kit_set_archive_enabled(int on) override;
+  int kit_set_archive_extension(const std::string& extension) override;
+  int kit_set_archive_key(const std::string& key) override;
+  int kit_init() override;
+  int kit_end() override;
+  WindowHandle kit_main_window() override;
+  int ProcessMessage() override;
+  MessageBoxAnswer kit_message_box(WindowHandle owner, const std::string& text,
+                                   const std::string& caption, MessageBoxButtons buttons) override;
+
+  int kit_set_draw_screen(int screen) override;
+  int kit_get_screen_state(int& width, int& height, int& colour_bits) override;
+  int kit_clear_screen() override;
+  int kit_flip_screen() override;
+  int kit_set_draw_area(int x1, int y1, int x2, int y2) override;
+  int kit_set_blend(int mode, int level) override;
+  int kit_set_trans_color(int red, int green, int blue) override;
+  int kit_get_color(int red, int green, int blue) override;
+
+  int kit_load_image(const std::string& path, int flags) override;
+  int kit_load_div_image(const std::string& path, int count, int columns, int rows, int cell_width,
+                         int cell_height, int* handles, int flags) override;
+  int kit_get_image_size(int handle, int& width, int& height) override;
+  int kit_delete_image(int handle, int flags) override;
+
+  int kit_draw_image(int x, int y, int handle, int transparent) override;
+  int kit_draw_image_rotated(int x, int y, double scale, double angle, int handle, int transparent,
+                             int mirrored) override;
+  int kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                          int handle, int transparent) override;
+  int kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) override;
+  int kit_draw_circle(int x, int y, int radius, int colour, int fill) override;
+  int kit_draw_triangle(int x1, int y1, int x2, int y2, int x3, int y3, int colour,
+                        int fill) override;
+  int kit_draw_line(int x1, int y1, int x2, int y2, int colour, int thickness) override;
+
+  int kit_create_font(const std::string& face, int size, int thickness, int type, int char_set,
+                      int edge_size, int italic, int handle_hint, int reserved) override;
+  int kit_draw_text(int x, int y, const std::string& text, int colour, int font, int edge_colour,
+                    int vertical) override;
+  int kit_text_width(const std::string& text, int length, int font, int vertical) override;
+
+  int kit_get_pad_state(int input_type) override;
+  int kit_get_mouse_buttons() override;
+  int kit_get_mouse_point(int& x, int& y) override;
+  int kit_get_mouse_wheel() override;
+
+  int kit_now_ms(int precise) override;
+  void kit_wait_until_ms(int until_ms) override;
+  int kit_get_rand(int max) override;
+  void kit_seed_rand(std::uint32_t seed) override;
+  LocalTime kit_local_time() override;
+
+  int kit_load_sound(const std::string& path, int buffers, int union_handle) override;
+  int kit_play_sound(int handle, int play_type, int from_start) override;
+  int kit_play_music(const std::string& path, int play_type) override;
+  int kit_stop_music() override;
+
+  std::intptr_t kit_system_cursor(const std::string& name) override;
+  int kit_set_cursor(std::intptr_t cursor) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vertil

@@ -1,0 +1,150 @@
+#include "platform/sdl_text.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+
+namespace vertil::sdl {
+
+namespace {
+
+SDL_Color to_sdl_colour(int colour) {
+  return SDL_Color{static_cast<Uint8>((colour >> 16) & 0xFF),
+                   static_cast<Uint8>((colour >> 8) & 0xFF), static_cast<Uint8>(colour & 0xFF),
+                   255};
+}
+
+}  // namespace
+
+std::string Text::face_file(const std::string& face) {
+  const auto known = face_files_.find(face);
+  if (known != face_files_.end()) return known->second;
+
+  std::string file;
+  const std::string query = face.empty() ? std::string("sans-serif") : face;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
+  if (pattern != nullptr) {
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match != nullptr) {
+      FcChar8* path = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+        file = reinterpret_cast<const char*>(path);
+      }
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+  }
+  face_files_.emplace(face, file);
+  return file;
+}
+
+int Text::create_font(const std::string& face, int size, int type, int edge_size, bool italic) {
+  if (static_cast<int>(fonts_.size()) >= max_fonts) return -1;
+  if (!ttf_started_) {
+    if (TTF_Init() != 0) {
+      std::fprintf(stderr, "vertil: no fonts: %s\n", TTF_GetError());
+      return -1;
+    }
+    ttf_started_ = true;
+  }
+  const std::string file = face_file(face);
+  if (file.empty()) return -1;
+  const int point_size = size > 0 ? size : 16;
+
+  Font font;
+  font.face.reset(TTF_OpenFont(file.c_str(), point_size));
+  if (!font.face) return -1;
+  font.smooth = type == 2 || type == 3;
+  if (italic) TTF_SetFontStyle(font.face.get(), TTF_STYLE_ITALIC);
+  if (type == 3) {
+    font.edge_size = edge_size > 0 ? edge_size : 1;
+    font.edge.reset(TTF_OpenFont(file.c_str(), point_size));
+    if (!font.edge) return -1;
+    if (italic) TTF_SetFontStyle(font.edge.get(), TTF_STYLE_ITALIC);
+    TTF_SetFontOutline(font.edge.get(), font.edge_size);
+  }
+  // The smallest free handle, so handles stay within 1..max_fonts.
+  int handle = 1;
+  while (fonts_.count(handle) != 0) ++handle;
+  fonts_.emplace(handle, std::move(font));
+  return handle;
+}
+
+Ptr<SDL_Surface> Text::render_surface(const Font& font, const std::string& text, int colour,
+                                      int edge_colour) const {
+  const SDL_Color fore = to_sdl_colour(colour);
+  Ptr<SDL_Surface> body(font.smooth ? TTF_RenderUTF8_Blended(font.face.get(), text.c_str(), fore)
+                                    : TTF_RenderUTF8_Solid(font.face.get(), text.c_str(), fore));
+  if (!body || !font.edge) return body;
+
+  Ptr<SDL_Surface> edge(
+      TTF_RenderUTF8_Blended(font.edge.get(), text.c_str(), to_sdl_colour(edge_colour)));
+  if (!edge) return body;
+  // The outlined rendering is larger by the edge on every side; the body
+  // goes on top of it, centred.
+  SDL_Rect place{font.edge_size, font.edge_size, body->w, body->h};
+  SDL_SetSurfaceBlendMode(body.get(), SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(body.get(), nullptr, edge.get(), &place);
+  return edge;
+}
+
+Text::Rendered Text::render(SDL_Renderer* renderer, const std::string& text, int colour,
+                            int font_handle, int edge_colour) {
+  const auto font = fonts_.find(font_handle);
+  if (font == fonts_.end() || text.empty()) return {};
+  const int offset = font->second.edge_size;
+
+  std::string key = std::to_string(font_handle);
+  key += ':';
+  key += std::to_string(colour);
+  key += ':';
+  key += std::to_string(font->second.edge ? edge_colour : 0);
+  key += ':';
+  key += text;
+
+  const auto hit = index_.find(key);
+  if (hit != index_.end()) {
+    lru_.splice(lru_.begin(), lru_, hit->second);
+    const Cached& cached = *hit->second;
+    return Rendered{cached.texture.get(), cached.width, cached.height, offset};
+  }
+
+  Ptr<SDL_Surface> surface = render_surface(font->second, text, colour, edge_colour);
+  if (!surface) return {};
+  Ptr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+  if (!texture) return {};
+
+  if (lru_.size() >= cache_capacity) {
+    index_.erase(lru_.back().key);
+    lru_.pop_back();
+  }
+  lru_.push_front(Cached{key, std::move(texture), surface->w, surface->h});
+  index_.emplace(std::move(key), lru_.begin());
+  const Cached& cached = lru_.front();
+  return Rendered{cached.texture.get(), cached.width, cached.height, offset};
+}
+
+int Text::width(const std::string& text, int font_handle) {
+  const auto font = fonts_.find(font_handle);
+  if (font == fonts_.end()) return -1;
+  if (text.empty()) return 0;
+  int w = 0;
+  int h = 0;
+  if (TTF_SizeUTF8(font->second.face.get(), text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+void Text::release_all() {
+  index_.clear();
+  lru_.clear();
+  fonts_.clear();
+  if (ttf_started_) {
+    TTF_Quit();
+    ttf_started_ = false;
+  }
+}
+
+}  // namespace vertil::sdl

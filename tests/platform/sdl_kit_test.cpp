@@ -1,0 +1,316 @@
+#include "platform/sdl_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <numbers>
+#include <optional>
+
+#include "test_images.h"
+
+namespace vertil {
+namespace {
+
+constexpr int red = 0xFF0000;
+constexpr int green = 0x00FF00;
+constexpr int blue = 0x0000FF;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+struct Rgb {
+  int r = -1, g = -1, b = -1;
+};
+
+class SdlKitWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY";
+    kit_.ChangeWindowMode(1);
+    kit_.kit_set_window_text("Vertil");
+    ASSERT_EQ(kit_.kit_init(), 0);
+    kit_.kit_clear_screen();
+  }
+  void TearDown() override { kit_.kit_end(); }
+
+  Rgb at(int x, int y) {
+    Rgb c;
+    EXPECT_TRUE(kit_.read_pixel(x, y, c.r, c.g, c.b)) << x << "," << y;
+    return c;
+  }
+  void expect_colour(int x, int y, int colour, const char* what, int tolerance = 0) {
+    const Rgb c = at(x, y);
+    EXPECT_NEAR(c.r, (colour >> 16) & 0xFF, tolerance) << what << " red at " << x << "," << y;
+    EXPECT_NEAR(c.g, (colour >> 8) & 0xFF, tolerance) << what << " green at " << x << "," << y;
+    EXPECT_NEAR(c.b, colour & 0xFF, tolerance) << what << " blue at " << x << "," << y;
+  }
+
+  ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
+  test::TempDir dir_{"sdl"};
+  SdlKit kit_;
+};
+
+struct BlendCase {
+  const char* name;
+  int background;
+  int mode;
+  int level;
+  int colour;
+  int expected;
+};
+
+TEST_F(SdlKitWindow, BlendModesOnBoxesReadBackExactly) {
+  ASSERT_TRUE(kit_.subtractive_blend_available());
+  const BlendCase cases[] = {
+      {"subtract red 100 at 128 from grey 200", 0xC8C8C8, 3, 128, 0x640000, 0x96C8C8},
+      {"subtract stops at zero", 0x323232, 3, 255, 0xFFFFFF, 0x000000},
+      {"subtract at full level", 0x808080, 3, 255, 0x102030, 0x706050},
+      {"alpha 128 white over black", 0x000000, 1, 128, 0xFFFFFF, 0x808080},
+      {"alpha 0 leaves the screen", 0x405060, 1, 0, 0xFFFFFF, 0x405060},
+      {"none replaces", 0x405060, 0, 10, 0x123456, 0x123456},
+  };
+  int x = 0;
+  for (const BlendCase& c : cases) {
+    kit_.kit_set_blend(0, 255);
+    kit_.kit_draw_box(x, 0, x + 20, 20, c.background, 1);
+    kit_.kit_set_blend(c.mode, c.level);
+    kit_.kit_draw_box(x, 0, x + 20, 20, c.colour, 1);
+    expect_colour(x + 10, 10, c.expected, c.name, 1);
+    x += 30;
+  }
+  kit_.kit_set_blend(0, 255);
+  kit_.kit_flip_screen();
+  expect_colour(10, 10, 0x96C8C8, "after the flip", 1);
+}
+
+TEST_F(SdlKitWindow, BoxCoversHalfOpenRangeAndClipStopsIt) {
+  kit_.kit_draw_box(10, 10, 20, 20, 0xFFFFFF, 1);
+  expect_colour(10, 10, 0xFFFFFF, "first corner");
+  expect_colour(19, 19, 0xFFFFFF, "last pixel");
+  expect_colour(20, 15, 0, "x2 excluded");
+  expect_colour(15, 20, 0, "y2 excluded");
+
+  kit_.kit_set_draw_area(100, 100, 120, 110);
+  kit_.kit_draw_box(90, 90, 140, 140, red, 1);
+  kit_.kit_set_draw_area(0, 0, 640, 480);
+  expect_colour(100, 100, red, "inside clip");
+  expect_colour(119, 109, red, "clip corner");
+  expect_colour(99, 105, 0, "left of clip");
+  expect_colour(120, 105, 0, "right of clip");
+  expect_colour(110, 110, 0, "below clip");
+  expect_colour(110, 99, 0, "above clip");
+
+  kit_.kit_draw_box(200, 200, 210, 205, blue, 0);
+  expect_colour(200, 200, blue, "outline corner");
+  expect_colour(209, 204, blue, "outline far corner");
+  expect_colour(205, 202, 0, "outline hollow");
+}
+
+TEST_F(SdlKitWindow, ColourKeyMakesGreenTransparentOnlyWhenAsked) {
+  // Left half green (the key), right half red.
+  test::write_bmp(dir_.path() / "keyed.bmp", 8, 8, [](int x, int) { return x < 4 ? green : red; });
+  kit_.kit_set_trans_color(0, 255, 0);
+  const int image = kit_.kit_load_image(dir_.file("keyed.bmp"), 0);
+  ASSERT_GT(image, 0);
+  kit_.kit_draw_box(0, 0, 100, 100, blue, 1);
+  kit_.kit_draw_image(10, 10, image, 1);
+  kit_.kit_draw_image(30, 10, image, 0);
+  expect_colour(11, 12, blue, "key colour with transparency");
+  expect_colour(16, 12, red, "other colour with transparency");
+  expect_colour(31, 12, green, "key colour drawn opaque");
+
+  // A key set later does not change images already loaded.
+  kit_.kit_set_trans_color(255, 0, 0);
+  kit_.kit_draw_image(50, 10, image, 1);
+  expect_colour(51, 12, blue, "earlier image keeps its key");
+  expect_colour(56, 12, red, "earlier image keeps red");
+}
+
+TEST_F(SdlKitWindow, DivImageCellsRowByRow) {
+  // 2 x 2 cells of 4 x 4: red, green / blue, white.
+  test::write_bmp(dir_.path() / "cells.bmp", 8, 8, [](int x, int y) {
+    const int cell = (y / 4) * 2 + x / 4;
+    const int colours[] = {red, green, blue, 0xFFFFFF};
+    return colours[cell];
+  });
+  kit_.kit_set_trans_color(1, 2, 3);
+  int handles[4] = {};
+  ASSERT_EQ(kit_.kit_load_div_image(dir_.file("cells.bmp"), 4, 2, 2, 4, 4, handles, 0), 0);
+  const int expected[] = {red, green, blue, 0xFFFFFF};
+  for (int i = 0; i < 4; ++i) {
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(kit_.kit_get_image_size(handles[i], w, h), 0);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 4);
+    kit_.kit_draw_image(10 * i, 0, handles[i], 1);
+    expect_colour(10 * i + 2, 2, expected[i], "cell");
+    expect_colour(10 * i + 4, 2, 0, "cell ends after its width");
+  }
+  int too_many[5] = {};
+  EXPECT_EQ(kit_.kit_load_div_image(dir_.file("cells.bmp"), 5, 2, 3, 4, 4, too_many, 0), -1);
+  EXPECT_EQ(too_many[0], -1);
+}
+
+TEST_F(SdlKitWindow, RotatedAndQuadImagesPlaceTheirCorners) {
+  // Left half red, right half blue.
+  test::write_bmp(dir_.path() / "halves.bmp", 20, 10,
+                  [](int x, int) { return x < 10 ? red : blue; });
+  const int image = kit_.kit_load_image(dir_.file("halves.bmp"), 0);
+  ASSERT_GT(image, 0);
+
+  kit_.kit_draw_image_rotated(100, 100, 2.0, 0.0, image, 1, 0);
+  expect_colour(82, 100, red, "scaled left");
+  expect_colour(118, 100, blue, "scaled right");
+  expect_colour(78, 100, 0, "beyond scaled size");
+
+  kit_.kit_draw_image_rotated(200, 100, 1.0, std::numbers::pi, image, 1, 0);
+  expect_colour(193, 100, blue, "half turn puts blue left");
+  kit_.kit_draw_image_rotated(300, 100, 1.0, 0.0, image, 1, 1);
+  expect_colour(293, 100, blue, "mirror puts blue left");
+  kit_.kit_draw_image_rotated(400, 100, 1.0, std::numbers::pi / 2, image, 1, 0);
+  expect_colour(400, 93, red, "quarter turn clockwise puts the left half on top");
+
+  kit_.kit_draw_image_quad(100, 200, 140, 200, 140, 240, 100, 240, image, 1);
+  expect_colour(105, 220, red, "quad left");
+  expect_colour(135, 220, blue, "quad right");
+  kit_.kit_draw_image_quad(240, 200, 200, 200, 200, 240, 240, 240, image, 1);
+  expect_colour(205, 220, blue, "flipped quad left");
+  expect_colour(235, 220, red, "flipped quad right");
+}
+
+TEST_F(SdlKitWindow, CirclesTrianglesAndLines) {
+  kit_.kit_draw_circle(100, 100, 10, red, 1);
+  expect_colour(100, 100, red, "disc centre");
+  expect_colour(110, 100, red, "disc rim");
+  expect_colour(112, 100, 0, "outside disc");
+  kit_.kit_draw_circle(200, 100, 10, green, 0);
+  expect_colour(210, 100, green, "ring rim");
+  expect_colour(200, 100, 0, "ring hollow");
+
+  kit_.kit_draw_triangle(300, 50, 340, 50, 300, 90, blue, 1);
+  expect_colour(305, 55, blue, "inside triangle");
+  expect_colour(335, 85, 0, "outside hypotenuse");
+
+  kit_.kit_draw_line(10, 300, 100, 300, 0xFFFFFF, 1);
+  expect_colour(50, 300, 0xFFFFFF, "thin line");
+  expect_colour(50, 302, 0, "thin line is thin");
+  kit_.kit_draw_line(10, 320, 100, 320, 0xFFFFFF, 5);
+  expect_colour(50, 322, 0xFFFFFF, "thick line");
+  expect_colour(50, 326, 0, "thick line ends");
+}
+
+TEST_F(SdlKitWindow, TextIsDrawnMeasuredAndCached) {
+  const int font = kit_.kit_create_font("", 24, -1, 2, -1, -1, 0, -1, -1);
+  ASSERT_GT(font, 0);
+  const int whole = kit_.kit_text_width("Vertil", 6, font, 0);
+  EXPECT_GT(whole, 30);
+  EXPECT_LT(kit_.kit_text_width("Vertil", 3, font, 0), whole);
+  EXPECT_EQ(kit_.kit_text_width("Vertil", 100, font, 0), whole);
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_EQ(kit_.kit_draw_text(10, 10, "MMMM", 0xFFFFFF, font, 0, 0), 0);
+  }
+  EXPECT_EQ(kit_.cached_text_count(), 1U);
+  int lit = 0;
+  for (int x = 10; x < 10 + kit_.kit_text_width("MMMM", 4, font, 0); ++x) {
+    const Rgb c = at(x, 22);
+    if (c.r > 128) ++lit;
+  }
+  EXPECT_GT(lit, 4);
+  EXPECT_EQ(kit_.kit_draw_text(10, 10, "x", 0xFFFFFF, 999, 0, 0), -1);
+
+  const int edged = kit_.kit_create_font("", 12, -1, 3, -1, -1, 0, -1, -1);
+  ASSERT_GT(edged, 0);
+  EXPECT_EQ(kit_.kit_draw_text(100, 100, "Edge", 0xFFFFFF, edged, 0, 0), 0);
+  int created = 2;
+  while (kit_.kit_create_font("", 10, -1, 2, -1, -1, 0, -1, -1) > 0) ++created;
+  EXPECT_EQ(created, 40);
+}
+
+TEST_F(SdlKitWindow, WindowStateAndScreen) {
+  EXPECT_NE(kit_.kit_main_window(), nullptr);
+  EXPECT_FALSE(kit_.is_full_screen());
+  int w = 0;
+  int h = 0;
+  int bits = 0;
+  kit_.kit_get_screen_state(w, h, bits);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(bits, 16);
+  EXPECT_EQ(kit_.ProcessMessage(), 0);
+  int x = -1;
+  int y = -1;
+  kit_.kit_get_mouse_point(x, y);
+  EXPECT_GE(x, 0);
+  EXPECT_LT(x, 640);
+  EXPECT_GE(y, 0);
+  EXPECT_LT(y, 480);
+  EXPECT_NE(kit_.kit_system_cursor("hand"), 0);
+  EXPECT_EQ(kit_.kit_set_cursor(kit_.kit_system_cursor("hand")), 0);
+  EXPECT_EQ(kit_.kit_system_cursor("no such cursor"), 0);
+}
+
+TEST_F(SdlKitWindow, WaitSleepsUntilTheTarget) {
+  const int start = kit_.kit_now_ms(0);
+  kit_.kit_wait_until_ms(start + 40);
+  const int end = kit_.kit_now_ms(0);
+  EXPECT_GE(end - start, 40);
+  EXPECT_LT(end - start, 200);
+}
+
+TEST_F(SdlKitWindow, SoundOnDummyDevice) {
+  EXPECT_EQ(kit_.kit_load_sound(dir_.file("missing.ogg"), 3, -1), -1);
+  EXPECT_EQ(kit_.kit_play_sound(12345, 1, 1), -1);
+  EXPECT_EQ(kit_.kit_play_music("", 1), 0);  // only stops
+  EXPECT_EQ(kit_.kit_play_music(dir_.file("missing.mp3"), 3), -1);
+  EXPECT_EQ(kit_.kit_stop_music(), 0);
+}
+
+TEST_F(SdlKitWindow, TerminationSignalClosesForGood) {
+  EXPECT_EQ(kit_.ProcessMessage(), 0);
+  std::raise(SIGTERM);
+  EXPECT_EQ(kit_.ProcessMessage(), -1);
+  EXPECT_EQ(kit_.ProcessMessage(), -1);
+}
+
+TEST(SdlKitNoDisplay, InitFailsAndMessageBoxFallsBack) {
+  const ScopedEnv no_x("DISPLAY", nullptr);
+  const ScopedEnv no_wayland("WAYLAND_DISPLAY", nullptr);
+  const ScopedEnv no_driver("SDL_VIDEODRIVER", nullptr);
+  SdlKit kit;
+  EXPECT_EQ(kit.kit_message_box(nullptr, "Full Screen?", "Vertil", MessageBoxButtons::yes_no),
+            MessageBoxAnswer::no);
+  EXPECT_EQ(kit.kit_message_box(nullptr, "x", "MESSAGE", MessageBoxButtons::ok),
+            MessageBoxAnswer::ok);
+  EXPECT_EQ(kit.kit_init(), -1);
+  EXPECT_EQ(kit.ProcessMessage(), -1);
+  EXPECT_EQ(kit.kit_end(), 0);
+}
+
+}  // namespace
+}  // namespace vertil

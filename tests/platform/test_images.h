@@ -1,0 +1,85 @@
+// Small picture files for the kit tests, written as 24-bit BMP so that the
+// tests need no image library of their own.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vertil::test {
+
+// Writes a width x height BMP whose pixel (x, y) is colour_at(x, y), a
+// 0xRRGGBB value.
+inline void write_bmp(const std::filesystem::path& path, int width, int height,
+                      const std::function<int(int x, int y)>& colour_at) {
+  const int row_bytes = (width * 3 + 3) & ~3;
+  const std::uint32_t data_size = static_cast<std::uint32_t>(row_bytes * height);
+  std::vector<unsigned char> out;
+  const auto put16 = [&](std::uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v & 0xFF));
+    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+  };
+  const auto put32 = [&](std::uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  out.push_back('B');
+  out.push_back('M');
+  put32(54 + data_size);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(static_cast<std::uint32_t>(width));
+  put32(static_cast<std::uint32_t>(height));
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(data_size);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
+  for (int y = height - 1; y >= 0; --y) {  // bottom row first
+    for (int x = 0; x < width; ++x) {
+      const int c = colour_at(x, y);
+      out.push_back(static_cast<unsigned char>(c & 0xFF));
+      out.push_back(static_cast<unsigned char>((c >> 8) & 0xFF));
+      out.push_back(static_cast<unsigned char>((c >> 16) & 0xFF));
+    }
+    for (int pad = width * 3; pad < row_bytes; ++pad) out.push_back(0);
+  }
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+}
+
+// A fresh empty directory under the system's temporary directory, removed
+// when the object goes.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag) {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("vertil-" + tag + "-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+             std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace vertil::test

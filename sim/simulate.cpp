@@ -1,0 +1,59 @@
+#include "sim/simulate.h"
+
+#include <stdexcept>
+
+#include "engine/loop.h"
+#include "sim/geometry.h"
+
+namespace vertil {
+
+Simulate::Simulate(const Obj& object) : body_(object), footprint_(object.owner()) {}
+
+int Simulate::find_hits(std::string_view label, int hittable) {
+  hit_list_.clear();
+  Loop* scene = body_.owner();
+  // A body outside any scene has no partition to search.
+  if (scene == nullptr) return 0;
+  footprint_.set_scene(scene);
+  footprint_.compute(body_);
+  for (int c : footprint_.neighbours(body_.id())) {
+    const Obj& other = scene->object(c);
+    if (other.ended()) continue;
+    if (!body_.hits(other)) continue;
+    if (!label.empty() && other.label() != label) continue;
+    if (hittable != any_hittable && static_cast<int>(other.hittable()) != hittable) continue;
+    hit_list_.push_back(c);
+  }
+  return hit_count();
+}
+
+int Simulate::try_body(const Obj& object, std::string_view label, int hittable) {
+  body_ = object;
+  return find_hits(label, hittable);
+}
+
+int Simulate::try_moved(const Obj& object, double angle, double distance, std::string_view label,
+                        int hittable) {
+  // Copy-assignment reuses the body's buffers; the displacement is the one
+  // of Obj::moved_copy, term for term, so the bits agree.
+  body_ = object;
+  body_.set_position(
+      Point(object.x() + cos_deg(angle) * distance, object.y() + sin_deg(angle) * distance));
+  return find_hits(label, hittable);
+}
+
+int Simulate::try_at(Point centre, std::string_view label, int hittable) {
+  body_.set_position(centre);
+  return find_hits(label, hittable);
+}
+
+Obj& Simulate::hit_object(int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= hit_list_.size()) {
+    throw std::out_of_range("vector:: at(size_t)");
+  }
+  Loop* scene = body_.owner();
+  if (scene == nullptr) throw std::out_of_range("vector:: at(size_t)");
+  return scene->object(hit_list_[static_cast<std::size_t>(i)]);
+}
+
+}  // namespace vertil

@@ -1,0 +1,57 @@
+// A collision probe: a private copy of one scene object that can be moved or
+// turned freely and asked which other scene objects it would overlap.
+// Nothing in the scene changes while probing; a caller that likes the
+// answer copies the body back over the real object.
+//
+// A probe may be reused for many decisions: every try replaces the body and
+// the hit list, and the buffers (body variables, cells, ids) are kept, so
+// repeated tries do not allocate.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/obj.h"
+#include "engine/part.h"
+
+namespace vertil {
+
+// Filter values of find_hits.
+inline constexpr std::string_view any_label{};
+inline constexpr int any_hittable = -1;
+
+class Simulate {
+ public:
+  explicit Simulate(const Obj& object);
+
+  // Rebuilds the hit list from the objects registered in the partition cells
+  // the body covers: not ended, hit by the body, with that label (empty:
+  // any) and that hittable flag (-1: any). Ascending ids. Returns the count.
+  int find_hits(std::string_view label, int hittable);
+  // body = object, then find_hits.
+  int try_body(const Obj& object, std::string_view label, int hittable);
+  // try_body(object.moved_copy(angle, distance), ...) without building the
+  // intermediate copy.
+  int try_moved(const Obj& object, double angle, double distance, std::string_view label,
+                int hittable);
+  // The body moved to that centre, everything else kept; then find_hits.
+  // For callers that keep the body a copy of one object apart from its
+  // centre, this is try_body of that object moved, without copying it again.
+  int try_at(Point centre, std::string_view label, int hittable);
+  // The scene object of hit i. Throws std::out_of_range ("vector:: at(size_t)")
+  // when i is not below hit_count() or the id is outside the scene's table.
+  Obj& hit_object(int i);
+  Obj body_copy() const { return body_; }
+  Obj& body() { return body_; }
+  const Obj& body() const { return body_; }
+  int hit_count() const { return static_cast<int>(hit_list_.size()); }
+  const std::vector<int>& hit_list() const { return hit_list_; }
+
+ private:
+  Obj body_;
+  std::vector<int> hit_list_;
+  // Scratch: the cells the body covers and the ids registered there.
+  Part footprint_;
+};
+
+}  // namespace vertil

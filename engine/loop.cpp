@@ -96,7 +96,9 @@ void Loop::end_frame() {
 
 void Loop::run_child(Callback callback) {
   auto child = std::make_unique<Loop>(hub_, this, callback);
+  child_ = child.get();
   child->run();
+  child_ = nullptr;
 }
 
 }  // namespace vertil

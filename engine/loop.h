@@ -38,6 +38,8 @@ class Loop : public Cwindow, public Partition {
   void draw_window() override;
 
   Loop* parent() const { return parent_; }
+  // The child scene running inside this one's callback, or null.
+  Loop* child() const { return child_; }
   void sample_input();
   void end_frame();
   // Runs frames until the end flag is set or the window is closed; returns
@@ -87,6 +89,7 @@ class Loop : public Cwindow, public Partition {
   int frame_start_ = 0;
   bool first_frame_ = true;
   Loop* parent_;
+  Loop* child_ = nullptr;
   int slot_count_ = 0;
   Pad pad_;
   Mouse mouse_;

@@ -8,7 +8,7 @@
 
 namespace vertil {
 
-int run_program(Kit& kit, Callback root_scene) {
+int run_program(Kit& kit, Callback root_scene, const std::function<void(Loop&)>& on_root) {
   auto data = std::make_unique<Data>(kit);
   if (data->start_up() != 0) return 0;
 
@@ -20,6 +20,7 @@ int run_program(Kit& kit, Callback root_scene) {
   scene->set_x_span(0, width);
   scene->set_y_span(0, height);
   scene->set_kind(obj_kind::scene);
+  if (on_root) on_root(*scene);
   scene->run();
   scene.reset();
 

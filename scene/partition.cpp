@@ -4,13 +4,26 @@
 
 namespace vertil {
 
+Partition::Partition(double cell_size)
+    : cell_size_(cell_size), dense_(static_cast<std::size_t>(dense_columns * dense_rows)) {}
+
 void Partition::enter_cell(Cell cell, int id) {
-  cells_[pack(cell)].insert(id);
+  if (is_dense(cell)) {
+    Slot& slot = dense_[dense_index(cell)];
+    slot.entered = true;
+    slot.item.insert(id);
+    return;
+  }
+  sparse_[pack(cell)].insert(id);
 }
 
 bool Partition::leave_cell(Cell cell, int id) {
-  auto it = cells_.find(pack(cell));
-  return it != cells_.end() && it->second.erase(id) != 0;
+  if (is_dense(cell)) {
+    Slot& slot = dense_[dense_index(cell)];
+    return slot.entered && slot.item.erase(id) != 0;
+  }
+  auto it = sparse_.find(pack(cell));
+  return it != sparse_.end() && it->second.erase(id) != 0;
 }
 
 std::string Partition::cell_key(Cell cell) {
@@ -24,8 +37,12 @@ Cell Partition::cell_at(double column, double row) {
 }
 
 const PartitionItem* Partition::cell_item(Cell cell) const {
-  auto it = cells_.find(pack(cell));
-  return it == cells_.end() ? nullptr : &it->second;
+  if (is_dense(cell)) {
+    const Slot& slot = dense_[dense_index(cell)];
+    return slot.entered ? &slot.item : nullptr;
+  }
+  auto it = sparse_.find(pack(cell));
+  return it == sparse_.end() ? nullptr : &it->second;
 }
 
 }  // namespace vertil

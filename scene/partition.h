@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/part.h"
 #include "scene/id_set.h"
@@ -27,7 +28,7 @@ class PartitionItem {
 
 class Partition {
  public:
-  explicit Partition(double cell_size) : cell_size_(cell_size) {}
+  explicit Partition(double cell_size);
 
   double cell_size() const { return cell_size_; }
   // Creates the cell's item when missing, then inserts the id.
@@ -42,14 +43,34 @@ class Partition {
   const PartitionItem* cell_item(Cell cell) const;
 
  private:
+  // Cells around the screen live in a dense array, looked up by index on
+  // every probe; the rare cells far outside go to a map. An item exists once
+  // its cell has been entered, and is never removed.
+  static constexpr int dense_first = -8;
+  static constexpr int dense_columns = 48;
+  static constexpr int dense_rows = 40;
+
+  struct Slot {
+    bool entered = false;
+    PartitionItem item;
+  };
+
+  static bool is_dense(Cell cell) {
+    return cell.column >= dense_first && cell.column < dense_first + dense_columns &&
+           cell.row >= dense_first && cell.row < dense_first + dense_rows;
+  }
+  static std::size_t dense_index(Cell cell) {
+    return static_cast<std::size_t>((cell.row - dense_first) * dense_columns +
+                                    (cell.column - dense_first));
+  }
   static std::uint64_t pack(Cell cell) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell.column)) << 32) |
            static_cast<std::uint32_t>(cell.row);
   }
 
   double cell_size_;
-  // Items are never removed: a scene touches a few hundred cells at most.
-  std::unordered_map<std::uint64_t, PartitionItem> cells_;
+  std::vector<Slot> dense_;
+  std::unordered_map<std::uint64_t, PartitionItem> sparse_;
 };
 
 }  // namespace vertil

@@ -197,3 +197,24 @@ TEST_F(SceneServicesTest, MouseCaptureEndAndMovement) {
 
 }  // namespace
 }  // namespace vertil
+
+namespace vertil {
+namespace {
+
+TEST(PartitionTest, CellsNearAndFarFromTheScreenBehaveAlike) {
+  Partition p(32.0);
+  for (Cell cell :
+       {Cell{0, 0}, Cell{-8, -8}, Cell{39, 31}, Cell{40, 0}, Cell{-9, 5}, Cell{1000, -1000}}) {
+    EXPECT_EQ(p.cell_item(cell), nullptr) << Partition::cell_key(cell);
+    p.enter_cell(cell, 3);
+    p.enter_cell(cell, 1);
+    ASSERT_NE(p.cell_item(cell), nullptr) << Partition::cell_key(cell);
+    EXPECT_EQ(p.cell_item(cell)->ids().ids(), (std::vector<int>{1, 3}));
+    EXPECT_TRUE(p.leave_cell(cell, 3));
+    EXPECT_FALSE(p.leave_cell(cell, 3));
+    EXPECT_EQ(p.cell_item(cell)->count(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace vertil

@@ -1,0 +1,44 @@
+// Runs the real game from its entry routine on the headless kit, as fast as
+// the machine allows, with scripted input and JSON dumps of chosen frames.
+//
+//   vertil-headless --workdir DIR --seed N --frames N [--input FILE]
+//                   [--dump-every K] [--dump-at F1,F2,...] [--out FILE]
+//
+// Frames are counted from 0 over every frame any scene shows. A frame's dump
+// is the state at the moment it is shown (after its draw, before its step);
+// the last frame is always dumped: when the root scene ends before --frames,
+// that last dump shows the state after the final step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vertil {
+
+struct RunnerOptions {
+  std::string workdir;
+  std::uint32_t seed = 0;
+  long long frames = 0;
+  std::string input_file;
+  long long dump_every = 0;
+  std::vector<long long> dump_at;
+  std::string out_file;
+};
+
+// Reads the command line (without the program name). False with a message
+// when an option is unknown, repeated, missing its value or malformed, or a
+// required one is absent.
+bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& options,
+                          std::string& error);
+
+// Exit codes of the runner.
+inline constexpr int runner_ok = 0;
+inline constexpr int runner_bad_input = 2;
+
+// Runs the game; messages go to standard error. runner_ok when the run
+// completed, runner_bad_input for an unreadable or malformed input script,
+// working directory or output file.
+int run_headless(const RunnerOptions& options);
+
+}  // namespace vertil

@@ -1,0 +1,83 @@
+#include <charconv>
+#include <limits>
+#include <set>
+
+#include "runner/headless_runner.h"
+
+namespace vertil {
+
+namespace {
+
+template <typename T>
+bool to_number(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, out);
+  return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+bool parse_frame_list(const std::string& text, std::vector<long long>& out) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = text.find(',', start);
+    const std::string item =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    long long frame = 0;
+    if (!to_number(item, frame) || frame < 0) return false;
+    out.push_back(frame);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& options,
+                          std::string& error) {
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    const std::string& name = args[i];
+    if (i + 1 >= args.size()) {
+      error = "option " + name + " needs a value";
+      return false;
+    }
+    const std::string& value = args[i + 1];
+    if (!seen.insert(name).second) {
+      error = "option " + name + " is given twice";
+      return false;
+    }
+    bool ok = true;
+    if (name == "--workdir") {
+      options.workdir = value;
+      ok = !value.empty();
+    } else if (name == "--seed") {
+      ok = to_number(value, options.seed);
+    } else if (name == "--frames") {
+      ok = to_number(value, options.frames) && options.frames >= 0;
+    } else if (name == "--input") {
+      options.input_file = value;
+    } else if (name == "--dump-every") {
+      ok = to_number(value, options.dump_every) && options.dump_every > 0;
+    } else if (name == "--dump-at") {
+      ok = parse_frame_list(value, options.dump_at);
+    } else if (name == "--out") {
+      options.out_file = value;
+    } else {
+      error = "unknown option " + name;
+      return false;
+    }
+    if (!ok) {
+      error = "bad value \"" + value + "\" for " + name;
+      return false;
+    }
+  }
+  for (const char* required : {"--workdir", "--seed", "--frames"}) {
+    if (seen.count(required) == 0) {
+      error = std::string("missing ") + required;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vertil

@@ -1,0 +1,92 @@
+#include "runner/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include "runner/headless_runner.h"
+
+namespace vertil {
+namespace {
+
+TEST(InputScriptTest, BitsHoldFromTheirFrameUntilTheNextLine) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("# drop twice\n\n0 0\n10 8\n  12\t0x10  \r\n40 0\n", error)) << error;
+  EXPECT_EQ(script.changes().size(), 4u);
+  const std::vector<std::pair<long long, int>> cases = {
+      {0, 0}, {9, 0}, {10, 8}, {11, 8}, {12, 0x10}, {39, 0x10}, {40, 0}, {100000, 0}};
+  for (const auto& [frame, bits] : cases) EXPECT_EQ(script.bits_at(frame), bits) << frame;
+}
+
+TEST(InputScriptTest, EmptyScriptHoldsNothing) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("", error));
+  EXPECT_EQ(script.bits_at(0), 0);
+  EXPECT_EQ(script.bits_at(5), 0);
+}
+
+struct BadLine {
+  const char* name;
+  const char* text;
+  const char* message_part;
+};
+
+class BadInputScriptTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadInputScriptTest, IsRefusedWithTheLineNamed) {
+  InputScript script;
+  std::string error;
+  EXPECT_FALSE(script.parse(GetParam().text, error));
+  EXPECT_NE(error.find(GetParam().message_part), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadInputScriptTest,
+    ::testing::Values(BadLine{"one_field", "0 0\n5\n", "line 2:"},
+                      BadLine{"three_fields", "0 1 2\n", "line 1:"},
+                      BadLine{"negative_frame", "-1 0\n", "line 1: frame"},
+                      BadLine{"frame_not_a_number", "x 0\n", "line 1: frame"},
+                      BadLine{"bits_not_hex", "# c\n3 zz\n", "line 2: bits"},
+                      BadLine{"bits_too_large", "0 ffffffff\n", "line 1: bits"},
+                      BadLine{"frames_go_back", "5 1\n5 2\n", "line 2: frame 5"},
+                      BadLine{"huge_frame", "99999999999999999999 1\n", "line 1: frame"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunnerOptionsTest, ReadsEveryOption) {
+  RunnerOptions o;
+  std::string error;
+  ASSERT_TRUE(parse_runner_options(
+      {"--workdir", "/tmp/w", "--seed", "7", "--frames", "300", "--input", "in.txt", "--dump-every",
+       "50", "--dump-at", "3,10,299", "--out", "o.jsonl"},
+      o, error))
+      << error;
+  EXPECT_EQ(o.workdir, "/tmp/w");
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.frames, 300);
+  EXPECT_EQ(o.input_file, "in.txt");
+  EXPECT_EQ(o.dump_every, 50);
+  EXPECT_EQ(o.dump_at, (std::vector<long long>{3, 10, 299}));
+  EXPECT_EQ(o.out_file, "o.jsonl");
+}
+
+TEST(RunnerOptionsTest, RefusesWhatItCannotRun) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--seed", "1", "--frames", "10"},
+      {"--workdir", "w", "--seed", "1", "--frames"},
+      {"--workdir", "w", "--seed", "x", "--frames", "10"},
+      {"--workdir", "w", "--seed", "1", "--frames", "-3"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--dump-every", "0"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--dump-at", "1,,2"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--frames", "11"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--colour", "red"},
+  };
+  for (const auto& args : bad) {
+    RunnerOptions o;
+    std::string error;
+    EXPECT_FALSE(parse_runner_options(args, o, error)) << ::testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vertil

@@ -1,0 +1,183 @@
+// Obj's drawing operations. They run in the draw phase, when the object
+// already stands in screen coordinates (Obj::draw moves it there).
+#include <cstdarg>
+
+#include "engine/data.h"
+#include "engine/obj.h"
+#include "platform/kit.h"
+#include "resources/text_format.h"
+#include "sim/geometry.h"
+#include "sim/poly.h"
+
+namespace vertil {
+
+namespace {
+
+int trunc(double v) {
+  return static_cast<int>(v);
+}
+
+// Where a text of w x h pixels starts inside the object's box, steered by
+// the object's "align", "valign" and padding variables. Reading them creates
+// any that are missing, so an object without them centres its text.
+Point text_origin(Obj& box, double w, double h) {
+  const std::string align = box.get_text("align");
+  double x = 0;
+  if (align == "left") {
+    x = box.left();
+  } else if (align == "right") {
+    x = box.left() + box.width() - w;
+  } else {
+    x = box.left() + (box.width() - w) * 0.5;
+  }
+  x = x + box.get_real("padding_left") - box.get_real("padding_right");
+
+  const std::string valign = box.get_text("valign");
+  double y = 0;
+  if (valign == "top") {
+    y = box.top();
+  } else if (valign == "bottom") {
+    y = box.top() + box.height() - h;
+  } else {
+    y = box.top() + (box.height() - h) * 0.5;
+  }
+  y = y + box.get_real("padding_top") - box.get_real("padding_bottom");
+  return {x, y};
+}
+
+}  // namespace
+
+void Obj::draw_shape(int colour, bool fill) {
+  draw_shape_as(shape_, colour, fill);
+}
+
+void Obj::draw_shape_as(int shape, int colour, bool fill) {
+  Kit& kit = hub()->kit();
+  const int filled = fill ? 1 : 0;
+  if (shape == 0 && angle_ == 0) {
+    kit.kit_draw_box(trunc(left()), trunc(top()), trunc(right()), trunc(bottom()), colour, filled);
+    return;
+  }
+  if (shape == 1) {
+    kit.kit_draw_circle(trunc(x()), trunc(y()), trunc(width_ * 0.5 * scale_), colour, filled);
+    return;
+  }
+  if (shape < 0 || shape > 9) return;
+
+  // The outline follows the object's own shape kind; the requested shape
+  // only picks how many of its vertices are drawn.
+  Poly outline;
+  const int corners = outline.build_from(*this);
+  if (shape == 0) {
+    if (corners < 4) return;
+    const Point a = outline.vertex(0);
+    const Point b = outline.vertex(1);
+    const Point c = outline.vertex(2);
+    const Point d = outline.vertex(3);
+    if (fill) {
+      kit.kit_draw_triangle(trunc(a.real()), trunc(a.imag()), trunc(b.real()), trunc(b.imag()),
+                            trunc(c.real()), trunc(c.imag()), colour, filled);
+      kit.kit_draw_triangle(trunc(c.real()), trunc(c.imag()), trunc(d.real()), trunc(d.imag()),
+                            trunc(a.real()), trunc(a.imag()), colour, filled);
+    } else {
+      const Point ring[] = {a, b, c, d, a};
+      for (int i = 0; i < 4; ++i) {
+        kit.kit_draw_line(trunc(ring[i].real()), trunc(ring[i].imag()), trunc(ring[i + 1].real()),
+                          trunc(ring[i + 1].imag()), colour, 1);
+      }
+    }
+    return;
+  }
+  if (corners < 3) return;
+  const Point a = outline.vertex(0);
+  const Point b = outline.vertex(1);
+  const Point c = outline.vertex(2);
+  kit.kit_draw_triangle(trunc(a.real()), trunc(a.imag()), trunc(b.real()), trunc(b.imag()),
+                        trunc(c.real()), trunc(c.imag()), colour, filled);
+}
+
+void Obj::draw_image_with(Graphs& images) {
+  const double l = left();
+  const double t = top();
+  const double r = right();
+  const double b = bottom();
+  // The image's top-left, top-right, bottom-right and bottom-left corners
+  // land on these points; swapping left and right flips it in place.
+  Point corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+  if (mirrored_) {
+    corners[0] = {r, t};
+    corners[1] = {l, t};
+    corners[2] = {l, b};
+    corners[3] = {r, b};
+  }
+  for (Point& p : corners) rotate_about(p, position_, angle_);
+  hub()->kit().kit_draw_image_quad(trunc(corners[0].real()), trunc(corners[0].imag()),
+                                   trunc(corners[1].real()), trunc(corners[1].imag()),
+                                   trunc(corners[2].real()), trunc(corners[2].imag()),
+                                   trunc(corners[3].real()), trunc(corners[3].imag()),
+                                   images.handle(image_, cell_), transparent_ ? 1 : 0);
+}
+
+void Obj::draw_image() {
+  draw_image_with(hub()->images());
+}
+
+void Obj::draw_image_rotated_with(Graphs& images) {
+  hub()->kit().kit_draw_image_rotated(trunc(x()), trunc(y()), scale_, deg_to_rad(angle_),
+                                      images.handle(image_, cell_), transparent_ ? 1 : 0,
+                                      mirrored_ ? 1 : 0);
+}
+
+void Obj::draw_image_rotated() {
+  draw_image_rotated_with(hub()->images());
+}
+
+void Obj::gfont_text(const std::string& image_name, const std::string& text) {
+  gfont_text_with(hub()->images(), image_name, text);
+}
+
+void Obj::gfont_text_with(Graphs& images, const std::string& image_name, const std::string& text) {
+  // Measured with the given table, drawn by the hub's graphic font; the
+  // game passes the hub's table, so both agree.
+  const DivGraph& font = images.entry(image_name);
+  const double w = static_cast<double>(font.cell_width()) * static_cast<double>(text.size());
+  const Point at = text_origin(*this, w, font.cell_height());
+  hub()->gfont().draw_text(image_name, text, at.real(), at.imag(), true);
+}
+
+void Obj::gfont_text_format(const std::string& image_name, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const std::string text = format_text_v(format, args);
+  va_end(args);
+  gfont_text(image_name, text);
+}
+
+void Obj::gfont_text_format_with(Graphs& images, const std::string& image_name, const char* format,
+                                 ...) {
+  std::va_list args;
+  va_start(args, format);
+  const std::string text = format_text_v(format, args);
+  va_end(args);
+  gfont_text_with(images, image_name, text);
+}
+
+void Obj::font_text(const std::string& font_name, int colour, const std::string& text) {
+  Fonts& fonts = hub()->fonts();
+  const int w = fonts.text_width(font_name, text);
+  const int h = fonts.size(font_name);
+  const Point at = text_origin(*this, w, h);
+  fonts.draw_text(font_name, trunc(at.real()), trunc(at.imag()), colour, text);
+}
+
+int Obj::font_text_format(const std::string& font_name, int colour, const char* format, ...) {
+  if (hub()->fonts().find_font(font_name) == nullptr) return -1;
+  std::va_list args;
+  va_start(args, format);
+  const std::string text = format_text_v(format, args);
+  va_end(args);
+  font_text(font_name, colour, text);
+  return 0;
+}
+
+}  // namespace vertil

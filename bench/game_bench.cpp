@@ -1,0 +1,140 @@
+// A mode A game played on the headless kit with the clock running free,
+// from a well already holding 108 landed blocks until the well is full:
+// frames per second and the slowest single frame.
+//
+// Run from the build directory, which holds the generated data/:
+//   cd build && ./bench/vertil_bench --benchmark_filter=FullWell
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "engine/data.h"
+#include "engine/loop.h"
+#include "game/rules/landed_block.h"
+#include "game/screens/mode_scenes.h"
+#include "platform/headless_kit.h"
+
+namespace vertil {
+namespace {
+
+constexpr int columns = 12;
+constexpr int rows = 9;
+constexpr int countdown_frames = 97;
+constexpr int max_frames = 20000;
+
+struct GameRun {
+  long long frames = 0;
+  double seconds = 0;
+  double worst_seconds = 0;
+  int fewest_blocks = 1 << 30;
+};
+
+// Stacks 9 rows of 32 x 32 blocks from the floor, coloured so that no two
+// neighbours share a colour: nothing explodes until pieces arrive.
+void fill_well(Loop& scene, Data& data) {
+  Cwindow* stage = scene.window("stage");
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      Obj o(&scene, "block", "default", block_callback<Mode::a>, 32.0 + 32 * c, 416.0 - 32 * r,
+            data.images().cell_width("square32x32", 0), data.images().cell_height("square32x32", 0),
+            0);
+      o.set_image("square32x32", (3 * r + c) % 7);
+      o.set_int("action_fallFlag", 1);
+      stage->add(o);
+    }
+  }
+  scene.flush();
+}
+
+int count_blocks(Loop& scene) {
+  int n = 0;
+  for (int id = 0; id < scene.id(); ++id) {
+    const Obj& o = scene.object(id);
+    n += (!o.ended() && o.label() == "block") ? 1 : 0;
+  }
+  return n;
+}
+
+// Steers each piece to one side for a while, then drops it.
+int pad_bits(int piece, int age) {
+  const int hold = (piece * 7) % 23;
+  if (age < hold) return piece % 2 == 0 ? pad::left : pad::right;
+  if (age < hold + 3) return pad::button2;
+  return pad::up;
+}
+
+GameRun play(int seed) {
+  HeadlessKit kit;
+  kit.kit_seed_rand(static_cast<std::uint32_t>(seed));
+  Data data(kit);
+  data.start_up();
+  kit.set_recording(false);
+  Loop menu(&data, nullptr, nullptr);
+  Loop scene(&data, &menu, mode_a_scene);
+  // The end screen, when the well is full, ends the run.
+  kit.set_frame_hook([&scene](HeadlessKit& k, long long) {
+    if (scene.child() != nullptr) k.request_close();
+  });
+  scene.start();
+  fill_well(scene, data);
+
+  GameRun run;
+  int piece_id = -1;
+  int piece_count = 0;
+  int piece_age = 0;
+  for (int f = 0; f < max_frames && !scene.ended(); ++f) {
+    int bits = 0;
+    if (f >= countdown_frames) {
+      int current = -1;
+      for (int id = 0; id < scene.id(); ++id) {
+        const Obj& o = scene.object(id);
+        if (!o.ended() && o.label() == "player") current = id;
+      }
+      if (current != piece_id) {
+        piece_id = current;
+        ++piece_count;
+        piece_age = 0;
+      }
+      bits = pad_bits(piece_count, piece_age++);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    kit.set_pad_bits(bits);
+    scene.flush();
+    scene.sample_input();
+    kit.kit_clear_screen();
+    scene.draw_window();
+    kit.kit_flip_screen();
+    scene.step();
+    scene.end_frame();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (f < countdown_frames) continue;
+    ++run.frames;
+    run.seconds += s;
+    run.worst_seconds = std::max(run.worst_seconds, s);
+    if (run.frames % 50 == 0) run.fewest_blocks = std::min(run.fewest_blocks, count_blocks(scene));
+  }
+  return run;
+}
+
+void BM_FullWellGame(benchmark::State& state) {
+  GameRun total;
+  int seed = 1;
+  for (auto _ : state) {
+    const GameRun run = play(seed++);
+    total.frames += run.frames;
+    total.seconds += run.seconds;
+    total.worst_seconds = std::max(total.worst_seconds, run.worst_seconds);
+    total.fewest_blocks = std::min(total.fewest_blocks, run.fewest_blocks);
+  }
+  state.counters["frames"] = static_cast<double>(total.frames);
+  state.counters["fps"] = static_cast<double>(total.frames) / total.seconds;
+  state.counters["worst_ms"] = total.worst_seconds * 1000;
+  state.counters["fewest_blocks"] = total.fewest_blocks;
+}
+BENCHMARK(BM_FullWellGame)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vertil

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "engine/data.h"
@@ -24,10 +25,16 @@ constexpr int rows = 9;
 constexpr int countdown_frames = 97;
 constexpr int max_frames = 20000;
 
+// Wall-clock time can be stretched by other processes on a busy machine;
+// processor time of this process is what the game itself costs.
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 struct GameRun {
   long long frames = 0;
   double seconds = 0;
   double worst_seconds = 0;
+  double cpu_seconds = 0;
+  double worst_cpu_seconds = 0;
   int fewest_blocks = 1 << 30;
 };
 
@@ -100,6 +107,7 @@ GameRun play(int seed) {
       bits = pad_bits(piece_count, piece_age++);
     }
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = cpu_seconds();
     kit.set_pad_bits(bits);
     scene.flush();
     scene.sample_input();
@@ -110,10 +118,13 @@ GameRun play(int seed) {
     scene.end_frame();
     const double s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpu_seconds() - cpu_start;
     if (f < countdown_frames) continue;
     ++run.frames;
     run.seconds += s;
     run.worst_seconds = std::max(run.worst_seconds, s);
+    run.cpu_seconds += cpu;
+    run.worst_cpu_seconds = std::max(run.worst_cpu_seconds, cpu);
     if (run.frames % 50 == 0) run.fewest_blocks = std::min(run.fewest_blocks, count_blocks(scene));
   }
   return run;
@@ -127,11 +138,15 @@ void BM_FullWellGame(benchmark::State& state) {
     total.frames += run.frames;
     total.seconds += run.seconds;
     total.worst_seconds = std::max(total.worst_seconds, run.worst_seconds);
+    total.cpu_seconds += run.cpu_seconds;
+    total.worst_cpu_seconds = std::max(total.worst_cpu_seconds, run.worst_cpu_seconds);
     total.fewest_blocks = std::min(total.fewest_blocks, run.fewest_blocks);
   }
   state.counters["frames"] = static_cast<double>(total.frames);
   state.counters["fps"] = static_cast<double>(total.frames) / total.seconds;
   state.counters["worst_ms"] = total.worst_seconds * 1000;
+  state.counters["cpu_fps"] = static_cast<double>(total.frames) / total.cpu_seconds;
+  state.counters["worst_cpu_ms"] = total.worst_cpu_seconds * 1000;
   state.counters["fewest_blocks"] = total.fewest_blocks;
 }
 BENCHMARK(BM_FullWellGame)->Iterations(5)->Unit(benchmark::kMillisecond);

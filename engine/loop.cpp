@@ -35,6 +35,15 @@ Kit& Loop::kit() {
   return hub_->kit();
 }
 
+Simulate& Loop::motion_probe(const Obj& object) {
+  if (motion_probe_) {
+    motion_probe_->reset(object);
+  } else {
+    motion_probe_.emplace(object);
+  }
+  return *motion_probe_;
+}
+
 void Loop::step() {
   Cwindow::step();
   step_windows();

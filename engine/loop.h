@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "scene/label.h"
 #include "scene/pad.h"
 #include "scene/partition.h"
+#include "sim/outline_cache.h"
+#include "sim/simulate.h"
 
 namespace vertil {
 
@@ -83,6 +86,11 @@ class Loop : public Cwindow, public Partition {
   std::size_t pending_count() const { return pending_.size(); }
   int frame_start() const { return frame_start_; }
   Kit& kit();
+  // Outlines of the table's objects, reused by every probe of the scene.
+  OutlineCache& outline_cache() { return outlines_; }
+  // A probe that the motion step reuses for every body of the scene, so that
+  // a resting body's frame allocates nothing. Made a copy of the object.
+  Simulate& motion_probe(const Obj& object);
 
  private:
   Data* hub_;
@@ -103,6 +111,8 @@ class Loop : public Cwindow, public Partition {
   std::vector<Obj> pending_;
   Label labels_;
   Hit hits_;
+  OutlineCache outlines_;
+  std::optional<Simulate> motion_probe_;
 
   friend class Cwindow;
 };

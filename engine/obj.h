@@ -151,6 +151,8 @@ class Obj : public Values {
 
   // Precise test through the outlines; false for the same id.
   bool hits(const Obj& other) const;
+  // The cheap first steps of hits: false when hits is certainly false.
+  bool might_hit(const Obj& other) const;
   // Strict box overlap (shared edges do not count); false for the same id.
   bool overlaps_box(const Obj& other) const;
   // Overlap of the boxes x +- r, y +- r with r = max(width, height) * scale.

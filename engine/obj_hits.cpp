@@ -8,7 +8,7 @@
 
 namespace vertil {
 
-bool Obj::hits(const Obj& other) const {
+bool Obj::might_hit(const Obj& other) const {
   if (id() == other.id()) return false;
   // Quick rejects before any outline is built. The first uses the unscaled
   // sizes on purpose: it is a cheap bound, not a geometric truth.
@@ -16,14 +16,22 @@ bool Obj::hits(const Obj& other) const {
   const double dy = y() - other.y();
   const double d = std::sqrt(dx * dx + dy * dy);
   if (std::max(width(), height()) + std::max(other.width(), other.height()) < d) return false;
-  if (!overlaps_reach(other)) return false;
+  return overlaps_reach(other);
+}
+
+bool outlines_overlap(const Poly& mine, const Poly& theirs) {
+  // The outline test is one-sided; a body wholly inside the other is only
+  // seen from the larger one.
+  return mine.overlaps(theirs) || theirs.overlaps(mine);
+}
+
+bool Obj::hits(const Obj& other) const {
+  if (!might_hit(other)) return false;
   Poly mine;
   Poly theirs;
   mine.build_from(*this);
   theirs.build_from(other);
-  // The outline test is one-sided; a body wholly inside the other is only
-  // seen from the larger one.
-  return mine.overlaps(theirs) || theirs.overlaps(mine);
+  return outlines_overlap(mine, theirs);
 }
 
 }  // namespace vertil

@@ -1,7 +1,9 @@
 #include "engine/part.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/loop.h"
 
@@ -42,16 +44,32 @@ void Part::compute(const Obj& object) {
 }
 
 const std::vector<int>& Part::neighbours(int own_id) {
+  // An id registered in several covered cells is listed once: each is marked
+  // in the scene's scratch bits, which are then read (and cleared) in
+  // ascending order. Probes ask this for every pixel of motion, and sorting
+  // the collected ids was a quarter of a probe.
   neighbours_.clear();
+  std::vector<std::uint64_t>& marks = scene_->id_marks();
+  std::size_t first_word = SIZE_MAX;
+  std::size_t last_word = 0;
   for (const Cell& cell : cells_) {
     const PartitionItem* item = scene_->cell_item(cell);
     if (item == nullptr) continue;
     for (int id : item->ids().ids()) {
-      if (id != own_id) neighbours_.push_back(id);
+      if (id == own_id) continue;
+      const auto word = static_cast<std::size_t>(id) >> 6;
+      if (word >= marks.size()) marks.resize(word + 1, 0);
+      marks[word] |= std::uint64_t{1} << (id & 63);
+      first_word = std::min(first_word, word);
+      last_word = std::max(last_word, word);
     }
   }
-  std::sort(neighbours_.begin(), neighbours_.end());
-  neighbours_.erase(std::unique(neighbours_.begin(), neighbours_.end()), neighbours_.end());
+  for (std::size_t word = first_word; word <= last_word && word < marks.size(); ++word) {
+    for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1) {
+      neighbours_.push_back(static_cast<int>(word * 64 + std::countr_zero(bits)));
+    }
+    marks[word] = 0;
+  }
   return neighbours_;
 }
 

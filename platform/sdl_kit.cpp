@@ -47,17 +47,17 @@ SDL_BlendMode subtractive_mode() {
                                     SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
 }
 
-// One decoded picture, held twice when it has see-through pixels: once with
-// them (colour key and file alpha) and once fully opaque for drawing with
-// transparency off.
+// One decoded picture. Drawn with transparency it shows its colour-key and
+// file alpha; drawn without, every pixel is solid. The game nearly always
+// draws with transparency, so the solid copy is only made (by decoding the
+// file again) the first time it is asked for: holding both for every
+// picture doubled the texture memory.
 struct Sheet {
-  sdl::Ptr<SDL_Texture> opaque;
   sdl::Ptr<SDL_Texture> see_through;  // null when every pixel is opaque
+  sdl::Ptr<SDL_Texture> opaque;       // made on first use when see_through exists
+  std::string path;
   int width = 0;
   int height = 0;
-  SDL_Texture* texture(bool transparent) const {
-    return transparent && see_through ? see_through.get() : opaque.get();
-  }
 };
 
 struct Image {
@@ -382,46 +382,74 @@ struct SdlKit::Impl {
   }
 
   int load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet);
+  // The texture to draw the sheet with; null when it cannot be made.
+  SDL_Texture* texture_of(Sheet& sheet, bool transparent);
 };
 
-// Decodes the file and builds its textures, turning the colour-key colour
+namespace {
+
+// The file's pixels as ARGB8888, or null.
+sdl::Ptr<SDL_Surface> decode_argb(const std::string& path) {
+  sdl::Ptr<SDL_Surface> loaded(IMG_Load(native_path(path).c_str()));
+  if (!loaded) return nullptr;
+  return sdl::Ptr<SDL_Surface>(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+sdl::Ptr<SDL_Texture> make_texture(SDL_Renderer* renderer, SDL_Surface* pixels) {
+  sdl::Ptr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer, pixels));
+  if (texture) SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  return texture;
+}
+
+void make_solid(SDL_Surface* pixels) {
+  for (int y = 0; y < pixels->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
+    for (int x = 0; x < pixels->w; ++x) row[x] |= 0xFF000000U;
+  }
+}
+
+}  // namespace
+
+// Decodes the file and builds its texture, turning the colour-key colour
 // into transparent pixels.
 int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet) {
   if (!ready()) return -1;
-  sdl::Ptr<SDL_Surface> loaded(IMG_Load(native_path(path).c_str()));
-  if (!loaded) return -1;
-  sdl::Ptr<SDL_Surface> pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  sdl::Ptr<SDL_Surface> pixels = decode_argb(path);
   if (!pixels) return -1;
-  loaded.reset();
-
-  sdl::Ptr<SDL_Surface> opaque(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!opaque) return -1;
   const Uint32 key = static_cast<Uint32>(trans_colour & 0xFFFFFF);
   bool see_through = false;
   for (int y = 0; y < pixels->h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
-    auto* solid =
-        reinterpret_cast<Uint32*>(static_cast<Uint8*>(opaque->pixels) + y * opaque->pitch);
     for (int x = 0; x < pixels->w; ++x) {
-      solid[x] |= 0xFF000000U;
       if ((row[x] & 0xFFFFFFU) == key) row[x] = key;  // alpha 0
       if ((row[x] >> 24) != 0xFFU) see_through = true;
     }
   }
   auto made = std::make_shared<Sheet>();
+  made->path = path;
   made->width = pixels->w;
   made->height = pixels->h;
-  made->opaque.reset(SDL_CreateTextureFromSurface(renderer.get(), opaque.get()));
-  if (!made->opaque) return -1;
   if (see_through) {
-    made->see_through.reset(SDL_CreateTextureFromSurface(renderer.get(), pixels.get()));
+    made->see_through = make_texture(renderer.get(), pixels.get());
     if (!made->see_through) return -1;
-  }
-  for (SDL_Texture* t : {made->opaque.get(), made->see_through.get()}) {
-    if (t != nullptr) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  } else {
+    made->opaque = make_texture(renderer.get(), pixels.get());
+    if (!made->opaque) return -1;
   }
   sheet = std::move(made);
   return 0;
+}
+
+SDL_Texture* SdlKit::Impl::texture_of(Sheet& sheet, bool transparent) {
+  if (transparent && sheet.see_through) return sheet.see_through.get();
+  if (!sheet.opaque) {
+    sdl::Ptr<SDL_Surface> pixels = decode_argb(sheet.path);
+    if (pixels) {
+      make_solid(pixels.get());
+      sheet.opaque = make_texture(renderer.get(), pixels.get());
+    }
+  }
+  return sheet.opaque ? sheet.opaque.get() : sheet.see_through.get();
 }
 
 SdlKit::SdlKit() : impl_(std::make_unique<Impl>()) {}
@@ -695,7 +723,8 @@ int SdlKit::kit_draw_image(int x, int y, int handle, int transparent) {
   if (image == nullptr || !k.ready()) return -1;
   const SDL_FRect target{static_cast<float>(x), static_cast<float>(y),
                          static_cast<float>(image->source.w), static_cast<float>(image->source.h)};
-  return k.draw_texture(image->sheet->texture(transparent != 0), image->source, target, 0.0, false);
+  return k.draw_texture(k.texture_of(*image->sheet, transparent != 0), image->source, target, 0.0,
+                        false);
 }
 
 int SdlKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int handle,
@@ -707,8 +736,8 @@ int SdlKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int
   const auto h = static_cast<float>(image->source.h * scale);
   const SDL_FRect target{static_cast<float>(x) - w / 2.0f, static_cast<float>(y) - h / 2.0f, w, h};
   const double degrees = angle * 180.0 / std::numbers::pi;
-  return k.draw_texture(image->sheet->texture(transparent != 0), image->source, target, degrees,
-                        mirrored != 0);
+  return k.draw_texture(k.texture_of(*image->sheet, transparent != 0), image->source, target,
+                        degrees, mirrored != 0);
 }
 
 int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
@@ -716,7 +745,7 @@ int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, 
   Impl& k = *impl_;
   const Image* image = k.find_image(handle);
   if (image == nullptr || !k.ready()) return -1;
-  SDL_Texture* texture = image->sheet->texture(transparent != 0);
+  SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
   if (!k.prepare_texture(texture)) return 0;
   const float tw = static_cast<float>(image->sheet->width);
   const float th = static_cast<float>(image->sheet->height);

@@ -41,6 +41,9 @@ class Partition {
   static Cell cell_at(double column, double row);
   // The cell's item, or null when the cell was never entered.
   const PartitionItem* cell_item(Cell cell) const;
+  // Scratch bits, one per id, for collecting neighbour sets in ascending
+  // order without sorting. Left all clear between uses.
+  std::vector<std::uint64_t>& id_marks() { return id_marks_; }
 
  private:
   // Cells around the screen live in a dense array, looked up by index on
@@ -71,6 +74,7 @@ class Partition {
   double cell_size_;
   std::vector<Slot> dense_;
   std::unordered_map<std::uint64_t, PartitionItem> sparse_;
+  std::vector<std::uint64_t> id_marks_;
 };
 
 }  // namespace vertil

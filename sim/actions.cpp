@@ -1,5 +1,7 @@
 #include "sim/actions.h"
 
+#include "engine/loop.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -155,7 +157,14 @@ void run_actions(Obj& object) {
   // One probe serves every try of the frame. It starts as a copy of the
   // object; tries only move its body and steps only move the object, so the
   // two stay alike but for the centre (see blocked).
-  Simulate probe(object);
+  Loop* scene = object.owner();
+  if (scene == nullptr) {
+    Simulate probe(object);
+    move_sideways(object, probe);
+    move_vertically(object, probe);
+    return;
+  }
+  Simulate& probe = scene->motion_probe(object);
   move_sideways(object, probe);
   move_vertically(object, probe);
 }

@@ -177,11 +177,22 @@ bool Poly::contains(Point point) const {
 }
 
 bool Poly::crosses_segment(Point p, Point q) const {
+  // segments_intersect(p, q, v, w), with the side of every vertex against
+  // PQ worked out once: each vertex starts one edge and ends another, and
+  // the products are the very same expressions, so the answer keeps its
+  // bits. Most edges fail this first test.
+  const Point pq = q - p;
+  std::array<double, capacity> side;
+  for (std::size_t i = 0; i < count_; ++i) side[i] = cross(pq, vertices_[i] - p);
   for (std::size_t i = 0; i < count_; ++i) {
+    const double s1 = side[i];
+    const double s2 = side[i + 1 == count_ ? 0 : i + 1];
+    if (s1 * s2 >= geometry_tolerance) continue;
     const Point& v = vertices_[i];
     const Point& w = next(i);
-    // Both tests are pure; the side test rejects most edges, so it goes first.
-    if (segments_intersect(p, q, v, w) && !segments_parallel(p, q, v, w)) return true;
+    const Point vw = w - v;
+    if (!(cross(vw, p - v) * cross(vw, q - v) < geometry_tolerance)) continue;
+    if (!segments_parallel(p, q, v, w)) return true;
   }
   return false;
 }

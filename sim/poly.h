@@ -58,4 +58,7 @@ class Poly {
   std::size_t count_ = 0;
 };
 
+// Whether two outlines overlap, asked both ways (the last step of Obj::hits).
+bool outlines_overlap(const Poly& mine, const Poly& theirs);
+
 }  // namespace vertil

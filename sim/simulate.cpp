@@ -4,10 +4,18 @@
 
 #include "engine/loop.h"
 #include "sim/geometry.h"
+#include "sim/outline_cache.h"
+#include "sim/poly.h"
 
 namespace vertil {
 
 Simulate::Simulate(const Obj& object) : body_(object), footprint_(object.owner()) {}
+
+void Simulate::reset(const Obj& object) {
+  body_ = object;
+  hit_list_.clear();
+  footprint_.set_scene(object.owner());
+}
 
 int Simulate::find_hits(std::string_view label, int hittable) {
   hit_list_.clear();
@@ -16,12 +24,23 @@ int Simulate::find_hits(std::string_view label, int hittable) {
   if (scene == nullptr) return 0;
   footprint_.set_scene(scene);
   footprint_.compute(body_);
+  // The filters are pure, so the cheap ones go before the outline test; the
+  // body's outline is built once for all candidates and theirs come from the
+  // scene's cache. The hits found are those of Obj::hits, bit for bit.
+  Poly body_outline;
+  bool body_outline_built = false;
+  OutlineCache& outlines = scene->outline_cache();
   for (int c : footprint_.neighbours(body_.id())) {
     const Obj& other = scene->object(c);
     if (other.ended()) continue;
-    if (!body_.hits(other)) continue;
     if (!label.empty() && other.label() != label) continue;
     if (hittable != any_hittable && static_cast<int>(other.hittable()) != hittable) continue;
+    if (!body_.might_hit(other)) continue;
+    if (!body_outline_built) {
+      body_outline.build_from(body_);
+      body_outline_built = true;
+    }
+    if (!outlines_overlap(body_outline, outlines.outline(other))) continue;
     hit_list_.push_back(c);
   }
   return hit_count();

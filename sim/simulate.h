@@ -24,6 +24,10 @@ class Simulate {
  public:
   explicit Simulate(const Obj& object);
 
+  // Makes the probe a fresh copy of the object, keeping its buffers: a probe
+  // reused this way costs no allocation once it has seen a body like it.
+  void reset(const Obj& object);
+
   // Rebuilds the hit list from the objects registered in the partition cells
   // the body covers: not ended, hit by the body, with that label (empty:
   // any) and that hittable flag (-1: any). Ascending ids. Returns the count.

@@ -746,6 +746,20 @@ int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, 
   const Image* image = k.find_image(handle);
   if (image == nullptr || !k.ready()) return -1;
   SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
+  // Most quads are unturned rectangles (screens, panels, unrotated pieces):
+  // a plain copy fills the same pixels and is far cheaper than triangles on
+  // a software rasteriser.
+  if (x1 == x4 && x2 == x3 && y1 == y2 && y3 == y4 && x1 != x2 && y1 != y4) {
+    const int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y4 < y1 ? SDL_FLIP_VERTICAL : 0);
+    const SDL_FRect target{
+        static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y4)),
+        static_cast<float>(std::abs(x2 - x1)), static_cast<float>(std::abs(y4 - y1))};
+    if (!k.prepare_texture(texture)) return 0;
+    return SDL_RenderCopyExF(k.renderer.get(), texture, &image->source, &target, 0.0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip)) == 0
+               ? 0
+               : -1;
+  }
   if (!k.prepare_texture(texture)) return 0;
   const float tw = static_cast<float>(image->sheet->width);
   const float th = static_cast<float>(image->sheet->height);

@@ -97,6 +97,7 @@ struct SdlKit::Impl {
   SDL_Rect clip{0, 0, 640, 480};
   int trans_colour = 0x00FF00;
   int wheel = 0;
+  int tapped_keys = 0;  // pad bits of keys pressed since the keyboard was last read
   bool integer_scale = false;
   // window point -> screen pixel: screen = (window - origin) * factor
   float mouse_origin_x = 0.0f, mouse_origin_y = 0.0f;
@@ -252,6 +253,7 @@ struct SdlKit::Impl {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
         break;
       case SDL_KEYDOWN:
+        if (event.key.repeat == 0) tapped_keys |= key_bit(event.key.keysym.scancode);
         if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
             event.key.repeat == 0) {
           set_full_screen(!full_screen);
@@ -277,26 +279,57 @@ struct SdlKit::Impl {
     }
   }
 
-  int keyboard_bits() const {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    const auto down = [keys](SDL_Scancode a, SDL_Scancode b = SDL_SCANCODE_UNKNOWN) {
-      return keys[a] != 0 || (b != SDL_SCANCODE_UNKNOWN && keys[b] != 0);
-    };
-    int bits = 0;
-    if (down(SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2)) bits |= pad::down;
-    if (down(SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4)) bits |= pad::left;
-    if (down(SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6)) bits |= pad::right;
-    if (down(SDL_SCANCODE_UP, SDL_SCANCODE_KP_8)) bits |= pad::up;
-    if (down(SDL_SCANCODE_Z)) bits |= pad::button1;
-    if (down(SDL_SCANCODE_X)) bits |= pad::button2;
-    if (down(SDL_SCANCODE_C)) bits |= pad::button3;
-    if (down(SDL_SCANCODE_A)) bits |= pad::button4;
-    if (down(SDL_SCANCODE_S)) bits |= pad::button5;
-    if (down(SDL_SCANCODE_D)) bits |= pad::button6;
-    if (down(SDL_SCANCODE_Q)) bits |= pad::button7;
-    if (down(SDL_SCANCODE_W)) bits |= pad::button8;
-    if (down(SDL_SCANCODE_ESCAPE)) bits |= pad::button9;
-    if (down(SDL_SCANCODE_SPACE)) bits |= pad::button10;
+  // The pad bit of a key, or 0 for keys the game does not read.
+  static int key_bit(SDL_Scancode key) {
+    switch (key) {
+      case SDL_SCANCODE_DOWN:
+      case SDL_SCANCODE_KP_2:
+        return pad::down;
+      case SDL_SCANCODE_LEFT:
+      case SDL_SCANCODE_KP_4:
+        return pad::left;
+      case SDL_SCANCODE_RIGHT:
+      case SDL_SCANCODE_KP_6:
+        return pad::right;
+      case SDL_SCANCODE_UP:
+      case SDL_SCANCODE_KP_8:
+        return pad::up;
+      case SDL_SCANCODE_Z:
+        return pad::button1;
+      case SDL_SCANCODE_X:
+        return pad::button2;
+      case SDL_SCANCODE_C:
+        return pad::button3;
+      case SDL_SCANCODE_A:
+        return pad::button4;
+      case SDL_SCANCODE_S:
+        return pad::button5;
+      case SDL_SCANCODE_D:
+        return pad::button6;
+      case SDL_SCANCODE_Q:
+        return pad::button7;
+      case SDL_SCANCODE_W:
+        return pad::button8;
+      case SDL_SCANCODE_ESCAPE:
+        return pad::button9;
+      case SDL_SCANCODE_SPACE:
+        return pad::button10;
+      default:
+        return 0;
+    }
+  }
+
+  // Keys held now, plus keys pressed since the last reading even if already
+  // released: the game reads the keyboard once a frame, and a quick tap that
+  // falls between two readings would otherwise be lost.
+  int keyboard_bits() {
+    int numkeys = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&numkeys);
+    int bits = tapped_keys;
+    tapped_keys = 0;
+    for (int key = 0; key < numkeys; ++key) {
+      if (keys[key] != 0) bits |= key_bit(static_cast<SDL_Scancode>(key));
+    }
     return bits;
   }
 

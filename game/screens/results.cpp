@@ -1,5 +1,6 @@
 #include "game/screens/results.h"
 
+#include "game/rules/scoring.h"
 #include "game/screens/screen_support.h"
 
 namespace vertil {
@@ -33,8 +34,7 @@ void record_result_a(Obj& scene) {
   if (scene.get_int("difficulty") >= 1 && scene.get_int("gameclear_flag") != 0) {
     unlock(scene, modes_a_and_b);
   }
-  const ModeARecord result{scene.get_int("level"), scene.get_int("block"), scene.get_int("score"),
-                           scene.get_int("chain"), now(scene)};
+  const ModeARecord result = make_result(scene);
   SaveRecord& save = hub.save_record();
   if (result.score >= save.mode_a().score) save.set_mode_a(result);
   hub.store_save();

@@ -284,6 +284,12 @@ Canvas pause_picture(int mode) {
 
 Canvas gameover_picture() {
   Canvas c(192, 32);
+  // A dark plate under the words: they are drawn over the middle of the
+  // well, where the stage's difficulty name would show through otherwise.
+  auto plate = sd_round_rect(1, 1, 191, 31, 12);
+  c.fill(plate, [](float, float, float d) {
+    return d > -1.3f ? with_alpha(theme::kInk, 0.95f) : with_alpha(theme::kInk, 0.88f);
+  });
   TextStyle st = title_style(24, rgb(255, 236, 236), rgb(255, 110, 110));
   st.letter_spacing = 2;
   draw_text(c, "GAME OVER", 96, 16, Align::centre, st);

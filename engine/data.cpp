@@ -1,5 +1,8 @@
 #include "engine/data.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "game/screens/save_file.h"
 #include "platform/kit.h"
 
@@ -7,10 +10,16 @@ namespace vertil {
 
 namespace {
 
-// Key of the kit's packed data archives. The game reads loose files, so the
-// key only matters to a build that packs its data; it is a setting of the
-// kit, not a secret.
-constexpr const char* archive_key = "vertil-data-pack-1";
+// Key of the kit's packed data archives: a setting, read from the environment
+// variable VERTIL_ARCHIVE_KEY, so that a build that packs its data can use
+// its own key without it living in the program. Without the variable the
+// default below applies; the game reads loose files, so it rarely matters.
+constexpr const char* default_archive_key = "vertil-data-pack-1";
+
+std::string archive_key() {
+  const char* set = std::getenv("VERTIL_ARCHIVE_KEY");
+  return set != nullptr && *set != '\0' ? std::string(set) : std::string(default_archive_key);
+}
 constexpr int window_icon_resource = 101;
 // The kit's back buffer; the frame loop presents it with kit_flip_screen.
 constexpr int back_buffer = -2;
@@ -131,7 +140,7 @@ int Data::start_up() {
 
   k.kit_set_archive_enabled(1);
   k.kit_set_archive_extension("dat");
-  k.kit_set_archive_key(archive_key);
+  k.kit_set_archive_key(archive_key());
   set_up_piece_tables();
   // Pure green is the colour key of every image loaded from here on.
   k.kit_set_trans_color(0, 255, 0);

@@ -78,7 +78,8 @@ int HeadlessKit::kit_set_archive_enabled(int) {
 int HeadlessKit::kit_set_archive_extension(const std::string&) {
   return 0;
 }
-int HeadlessKit::kit_set_archive_key(const std::string&) {
+int HeadlessKit::kit_set_archive_key(const std::string& key) {
+  archive_key_ = key;
   return 0;
 }
 

@@ -134,6 +134,7 @@ class HeadlessKit final : public Kit {
   ClipArea clip_area() const { return clip_; }
   int trans_color() const { return trans_color_; }
   const std::string& window_text() const { return window_text_; }
+  const std::string& archive_key() const { return archive_key_; }
   long long process_message_calls() const { return process_calls_; }
   // Path of the music playing ("" when none); looping per the last play type.
   const std::string& music_path() const { return music_path_; }
@@ -244,6 +245,7 @@ class HeadlessKit final : public Kit {
   bool initialised_ = false;
   bool windowed_ = false;
   std::string window_text_;
+  std::string archive_key_;
   int screen_width_ = 640;
   int screen_height_ = 480;
   int colour_bits_ = 16;

@@ -224,3 +224,29 @@ TEST(DataTest, WithoutADataDirectoryStoresFailQuietlyAndLoadsResetTheRecord) {
 
 }  // namespace
 }  // namespace vertil
+
+namespace vertil {
+namespace {
+
+// The packed-archive key is a setting, not a constant of the program.
+TEST(DataStartUpTest, ArchiveKeyComesFromTheEnvironmentWithAFixedDefault) {
+  test::TempDir dir("archive-key");
+  test::WorkingDirectory cwd(dir.path());
+  const auto start_with = [](const char* key) {
+    if (key == nullptr) {
+      unsetenv("VERTIL_ARCHIVE_KEY");
+    } else {
+      setenv("VERTIL_ARCHIVE_KEY", key, 1);
+    }
+    HeadlessKit kit;
+    Data data(kit);
+    data.start_up();
+    return kit.archive_key();
+  };
+  EXPECT_EQ(start_with("packed-by-us-2026"), "packed-by-us-2026");
+  EXPECT_EQ(start_with(""), "vertil-data-pack-1");
+  EXPECT_EQ(start_with(nullptr), "vertil-data-pack-1");
+}
+
+}  // namespace
+}  // namespace vertil

@@ -27,7 +27,9 @@ constexpr int max_frames = 20000;
 
 // Wall-clock time can be stretched by other processes on a busy machine;
 // processor time of this process is what the game itself costs.
-double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double cpu_seconds() {
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 struct GameRun {
   long long frames = 0;

@@ -150,9 +150,16 @@ struct SdlKit::Impl {
     return static_cast<Uint8>(blend_mode == blend_none ? 255 : blend_level);
   }
 
-  bool prepare_texture(SDL_Texture* texture) const {
+  // `opaque`: every pixel of the texture has full alpha. Drawn at full
+  // strength such a texture covers what is under it whatever the blend, and
+  // leaving the blend off spares the software rasteriser a read of every
+  // covered screen pixel.
+  bool prepare_texture(SDL_Texture* texture, bool opaque) const {
     SDL_BlendMode mode{};
     if (!current_blend(mode)) return false;
+    if (opaque && mode == SDL_BLENDMODE_BLEND && current_alpha() == 255) {
+      mode = SDL_BLENDMODE_NONE;
+    }
     SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureAlphaMod(texture, current_alpha());
     SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -377,9 +384,19 @@ struct SdlKit::Impl {
     integer_scale = out_w >= 2 * screen_width && out_h >= 2 * screen_height;
     SDL_RenderSetLogicalSize(r, screen_width, screen_height);
     SDL_RenderSetIntegerScale(r, integer_scale ? SDL_TRUE : SDL_FALSE);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    // The bars beside a screen that does not fill the window must be black;
+    // when it does fill it, the copy covers every pixel and a clear would
+    // only cost a pass over the window.
+    const int scale = integer_scale ? std::min(out_w / screen_width, out_h / screen_height) : 0;
+    const bool filled = integer_scale
+                            ? out_w == scale * screen_width && out_h == scale * screen_height
+                            : static_cast<long long>(out_w) * screen_height ==
+                                  static_cast<long long>(out_h) * screen_width;
+    if (!filled) {
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+      SDL_RenderClear(r);
+    }
     SDL_RenderCopy(r, screen.get(), nullptr, nullptr);
     SDL_RenderPresent(r);
 
@@ -396,9 +413,9 @@ struct SdlKit::Impl {
     apply_clip();
   }
 
-  int draw_texture(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& target,
-                   double degrees, bool mirrored) {
-    if (!prepare_texture(texture)) return 0;
+  int draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect& source,
+                   const SDL_FRect& target, double degrees, bool mirrored) {
+    if (!prepare_texture(texture, opaque)) return 0;
     const SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr, flip) == 0
                ? 0
@@ -417,6 +434,9 @@ struct SdlKit::Impl {
   int load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet);
   // The texture to draw the sheet with; null when it cannot be made.
   SDL_Texture* texture_of(Sheet& sheet, bool transparent);
+  static bool is_opaque(const Sheet& sheet, const SDL_Texture* texture) {
+    return texture != nullptr && texture == sheet.opaque.get();
+  }
 };
 
 namespace {
@@ -756,8 +776,9 @@ int SdlKit::kit_draw_image(int x, int y, int handle, int transparent) {
   if (image == nullptr || !k.ready()) return -1;
   const SDL_FRect target{static_cast<float>(x), static_cast<float>(y),
                          static_cast<float>(image->source.w), static_cast<float>(image->source.h)};
-  return k.draw_texture(k.texture_of(*image->sheet, transparent != 0), image->source, target, 0.0,
-                        false);
+  SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
+  return k.draw_texture(texture, Impl::is_opaque(*image->sheet, texture), image->source, target,
+                        0.0, false);
 }
 
 int SdlKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int handle,
@@ -769,7 +790,8 @@ int SdlKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int
   const auto h = static_cast<float>(image->source.h * scale);
   const SDL_FRect target{static_cast<float>(x) - w / 2.0f, static_cast<float>(y) - h / 2.0f, w, h};
   const double degrees = angle * 180.0 / std::numbers::pi;
-  return k.draw_texture(k.texture_of(*image->sheet, transparent != 0), image->source, target,
+  SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
+  return k.draw_texture(texture, Impl::is_opaque(*image->sheet, texture), image->source, target,
                         degrees, mirrored != 0);
 }
 
@@ -787,13 +809,13 @@ int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, 
     const SDL_FRect target{
         static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y4)),
         static_cast<float>(std::abs(x2 - x1)), static_cast<float>(std::abs(y4 - y1))};
-    if (!k.prepare_texture(texture)) return 0;
+    if (!k.prepare_texture(texture, Impl::is_opaque(*image->sheet, texture))) return 0;
     return SDL_RenderCopyExF(k.renderer.get(), texture, &image->source, &target, 0.0, nullptr,
                              static_cast<SDL_RendererFlip>(flip)) == 0
                ? 0
                : -1;
   }
-  if (!k.prepare_texture(texture)) return 0;
+  if (!k.prepare_texture(texture, Impl::is_opaque(*image->sheet, texture))) return 0;
   const float tw = static_cast<float>(image->sheet->width);
   const float th = static_cast<float>(image->sheet->height);
   const float u0 = static_cast<float>(image->source.x) / tw;
@@ -909,7 +931,7 @@ int SdlKit::kit_draw_text(int x, int y, const std::string& text, int colour, int
   const SDL_Rect source{0, 0, shown.width, shown.height};
   const SDL_FRect target{static_cast<float>(x - shown.offset), static_cast<float>(y - shown.offset),
                          static_cast<float>(shown.width), static_cast<float>(shown.height)};
-  return k.draw_texture(shown.texture, source, target, 0.0, false);
+  return k.draw_texture(shown.texture, false, source, target, 0.0, false);
 }
 
 int SdlKit::kit_text_width(const std::string& text, int length, int font, int) {

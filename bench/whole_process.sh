@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Whole-process figures of the real game under a private Xvfb:
+#   - time from start to the first frame shown (the "Full Screen?" box is
+#     answered No the moment it appears; the time the box waits for that
+#     answer is left out), over several starts;
+#   - processor use (user + system, every thread, from /proc/PID/stat)
+#     sitting in the menu and playing mode A, each over a fixed interval;
+#   - peak resident memory (VmHWM) and what the resident memory is made of.
+#
+# Usage: bench/whole_process.sh [BUILD_DIR] [--starts N] [--seconds S]
+#                               [--profile DIR]
+#   BUILD_DIR   a build holding vertil and data/ (default: build)
+#   --starts    start-up measurements (default 5)
+#   --seconds   length of each processor-use interval (default 10)
+#   --profile   also record `perf record -g` of the menu and of play into DIR
+#
+# Take figures on a quiet machine (see `uptime`); the script prints the load
+# average before and after. Needs Xvfb, xdotool, xwininfo and ImageMagick.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build
+starts=5
+seconds=10
+profile=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --starts) starts=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --profile) profile=$2; shift 2 ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) build=$(cd "$1" && pwd); shift ;;
+  esac
+done
+game=$build/vertil
+[ -x "$game" ] || { echo "no game at $game" >&2; exit 2; }
+[ -d "$build/data" ] || { echo "no data at $build/data" >&2; exit 2; }
+for tool in Xvfb xdotool xwininfo import convert; do
+  command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/vertil-whole-XXXXXX)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now_ns() { date +%s%N; }
+ms_since() { echo $((($(now_ns) - $1) / 1000000)); }
+
+# A private server on a free display number, reported by the server itself.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r -t 30 -u "$display_fd" number
+exec {display_fd}>&-
+export DISPLAY=:$number
+unset XAUTHORITY WAYLAND_DISPLAY
+export SDL_AUDIODRIVER=dummy
+cp -r "$build/data" "$work/data"
+rm -f "$work/data/save.dat"
+
+clk_tck=$(getconf CLK_TCK)
+# user + system ticks of the whole process, every thread included
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+window_named() {  # $1: geometry pattern ("" for any)
+  xwininfo -root -tree 2>/dev/null | awk -v g="$1" \
+    '$2 == "\"Vertil\":" && (g == "" || index($0, g)) { print $1; exit }'
+}
+
+# Starts the game; answers the box at once; sets game_pid, window and
+# start_ms (start to first non-black frame, the box's wait excluded).
+start_game() {
+  cd "$work"
+  local t0 box="" answered t_box t_frame deadline
+  t0=$(now_ns)
+  "$game" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  deadline=$((SECONDS + 60))
+  while [ -z "$box" ]; do
+    box=$(window_named "")
+    [ $SECONDS -lt $deadline ] || { echo "no message box" >&2; exit 1; }
+  done
+  t_box=$(ms_since "$t0")
+  answered=$(now_ns)
+  xdotool key --window "$box" Escape
+  window=
+  while [ -z "$window" ]; do
+    window=$(window_named "640x480")
+    [ $SECONDS -lt $deadline ] || { echo "no game window" >&2; exit 1; }
+    [ -n "$window" ] || xdotool key --window "$box" Escape 2>/dev/null || true
+  done
+  while :; do
+    # import grabs the server while it reads; bounded, in case the window
+    # goes away under it
+    mean=$(timeout 10 import -silent -window "$window" miff:- 2>/dev/null |
+      convert miff:- -format '%[fx:mean]' info: 2>/dev/null || echo 0)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' && break
+    [ $SECONDS -lt $deadline ] || { echo "no frame shown" >&2; exit 1; }
+  done
+  t_frame=$(ms_since "$answered")
+  start_ms=$((t_box + t_frame))
+  phases+=("${t_box}+${t_frame}")
+  cd - >/dev/null
+}
+
+stop_game() {
+  kill -TERM "$game_pid"
+  local code=0
+  wait "$game_pid" || code=$?
+  game_pid=
+  [ "$code" -eq 0 ] || { echo "game ended with code $code" >&2; cat "$work/game.log" >&2; exit 1; }
+}
+
+press() {
+  xdotool keydown "$1"
+  sleep 0.25
+  xdotool keyup "$1"
+  sleep 0.25
+}
+
+# Processor use of the game over $seconds, in percent of one core.
+cpu_percent() {
+  local a b t0 t1
+  a=$(cpu_ticks "$game_pid")
+  t0=$(now_ns)
+  if [ -n "$profile" ]; then
+    perf record -q -g -p "$game_pid" -o "$profile/$1.perf.data" -- sleep "$seconds" >/dev/null 2>&1
+  else
+    sleep "$seconds"
+  fi
+  b=$(cpu_ticks "$game_pid")
+  t1=$(now_ns)
+  awk -v d=$((b - a)) -v hz="$clk_tck" -v ns=$((t1 - t0)) \
+    'BEGIN { printf "%.1f", 100 * d / hz / (ns / 1e9) }'
+}
+
+memory() {
+  awk '/^(VmHWM|VmRSS|RssAnon|RssFile|RssShmem):/ { printf "%s %d MB; ", $1, $2 / 1024 }' \
+    "/proc/$game_pid/status"
+}
+
+[ -z "$profile" ] || mkdir -p "$profile"
+echo "machine: $(nproc) cores, $(uname -r); load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "game: $game"
+
+# Start-up, several times; the page cache is warm after the first.
+times=()
+phases=()
+for ((i = 1; i <= starts; ++i)); do
+  start_game
+  times+=("$start_ms")
+  stop_game
+done
+sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
+median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+echo "start to first frame: median ${median} ms; all (ms): $sorted"
+echo "  as start-to-box + answer-to-frame (ms): ${phases[*]}"
+
+# Menu, then a game of mode A at difficulty 1 (pieces dropped now and then).
+start_game
+sleep 2
+menu_cpu=$(cpu_percent menu)
+echo "cpu in menu: ${menu_cpu}% of one core over ${seconds} s"
+xdotool windowfocus "$window" 2>/dev/null || true
+press z
+sleep 1
+press z
+sleep 6  # the fade and the 96-frame countdown
+(
+  for ((i = 0; i < seconds; i += 2)); do
+    sleep 2
+    press Up
+  done
+) &
+dropper=$!
+play_cpu=$(cpu_percent play)
+wait "$dropper"
+echo "cpu in play: ${play_cpu}% of one core over ${seconds} s"
+echo "memory at the end: $(memory)"
+stop_game
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ -n "$profile" ]; then
+  for phase in menu play; do
+    perf report -q -i "$profile/$phase.perf.data" --no-children --sort dso 2>/dev/null |
+      head -8 >"$profile/$phase.by-library.txt" || true
+    echo "profile of $phase by library ($profile/$phase.by-library.txt):"
+    cat "$profile/$phase.by-library.txt"
+  done
+fi

@@ -10,6 +10,7 @@
 #include "engine/startup.h"
 #include "game/screens/menu_scene.h"
 #include "platform/headless_kit.h"
+#include "runner/autoplay.h"
 #include "runner/input_script.h"
 #include "runner/state_dump.h"
 
@@ -82,6 +83,16 @@ int run_headless(const RunnerOptions& options) {
   }
   std::ostream& out = options.out_file.empty() ? std::cout : file;
 
+  std::ofstream played;
+  if (!options.save_input_file.empty()) {
+    played.open(options.save_input_file, std::ios::binary | std::ios::trunc);
+    if (!played) {
+      std::cerr << "vertil-headless: cannot write " << options.save_input_file << "\n";
+      return runner_bad_input;
+    }
+    played << "# frame bits\n";
+  }
+
   std::error_code ec;
   std::filesystem::current_path(options.workdir, ec);
   if (ec) {
@@ -96,15 +107,26 @@ int run_headless(const RunnerOptions& options) {
   Dumper dumper(options, out);
   Loop* root = nullptr;
   long long frame = 0;  // the frame about to be shown
+  Autoplay autoplay(options.autoplay_seed);
+  int last_bits = 0;
+  // Written as a change, in the input script's format, so the file replays.
+  const auto set_bits = [&](long long at, int bits) {
+    kit.set_pad_bits(bits);
+    if (played.is_open() && bits != last_bits) {
+      played << at << ' ' << std::hex << bits << std::dec << '\n';
+    }
+    last_bits = bits;
+  };
 
-  kit.set_pad_bits(script.bits_at(0));
+  set_bits(0, script.bits_at(0));
   kit.set_flip_hook([&](HeadlessKit& k) {
     if (root != nullptr && dumper.wanted(frame)) dumper.dump(frame, *root);
+    const int chosen = options.autoplay && root != nullptr ? autoplay.next(*root) : 0;
     ++frame;
     if (frame >= options.frames) {
       k.request_close();
     } else {
-      k.set_pad_bits(script.bits_at(frame));
+      set_bits(frame, options.autoplay ? chosen : script.bits_at(frame));
     }
   });
   // A root scene that ends by itself before the last frame: dump the state
@@ -121,6 +143,12 @@ int run_headless(const RunnerOptions& options) {
     if (box.caption != "Vertil") std::cerr << box.caption << ": " << box.text << "\n";
   }
   out.flush();
+  if (options.autoplay) {
+    std::cerr << "vertil-headless: autoplay entered " << autoplay.games(0) << " mode A, "
+              << autoplay.games(1) << " mode B and " << autoplay.games(2)
+              << " mode C games and opened the options " << autoplay.option_visits() << " times in "
+              << frame << " frames\n";
+  }
   return runner_ok;
 }
 

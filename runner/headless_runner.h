@@ -3,6 +3,7 @@
 //
 //   vertil-headless --workdir DIR --seed N --frames N [--input FILE]
 //                   [--dump-every K] [--dump-at F1,F2,...] [--out FILE]
+//                   [--autoplay SEED] [--save-input FILE]
 //
 // Frames are counted from 0 over every frame any scene shows. A frame's dump
 // is the state at the moment it is shown (after its draw, before its step);
@@ -24,6 +25,11 @@ struct RunnerOptions {
   long long dump_every = 0;
   std::vector<long long> dump_at;
   std::string out_file;
+  // The pad from runner/autoplay.h instead of a script; the pad bits it
+  // chose can be written out as a script that replays the run.
+  bool autoplay = false;
+  std::uint32_t autoplay_seed = 0;
+  std::string save_input_file;
 };
 
 // Reads the command line (without the program name). False with a message

@@ -62,6 +62,12 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       ok = parse_frame_list(value, options.dump_at);
     } else if (name == "--out") {
       options.out_file = value;
+    } else if (name == "--autoplay") {
+      options.autoplay = true;
+      ok = to_number(value, options.autoplay_seed);
+    } else if (name == "--save-input") {
+      options.save_input_file = value;
+      ok = !value.empty();
     } else {
       error = "unknown option " + name;
       return false;
@@ -76,6 +82,10 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       error = std::string("missing ") + required;
       return false;
     }
+  }
+  if (options.autoplay && !options.input_file.empty()) {
+    error = "--autoplay and --input cannot be given together";
+    return false;
   }
   return true;
 }

@@ -23,3 +23,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 cd "$build"
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)"
+
+# Short fuzzing and soak runs; either fails the script when it finds a crash,
+# a sanitizer report, a leak or a run that stops early.
+cd "$root"
+echo "== fuzz (20 s per target)"
+bash fuzz/run.sh 20
+echo "== soak (150000 frames)"
+VERTIL_TEST_BUILD="$build" bash scripts/soak.sh 150000 1

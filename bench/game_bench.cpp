@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/well_setup.h"
 #include "engine/data.h"
 #include "engine/loop.h"
 #include "game/rules/landed_block.h"
@@ -20,16 +21,13 @@
 namespace vertil {
 namespace {
 
-constexpr int columns = 12;
+using bench::count_blocks;
+using bench::cpu_seconds;
+
+constexpr int columns = bench::well_columns;
 constexpr int rows = 9;
 constexpr int countdown_frames = 97;
 constexpr int max_frames = 20000;
-
-// Wall-clock time can be stretched by other processes on a busy machine;
-// processor time of this process is what the game itself costs.
-double cpu_seconds() {
-  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
 
 struct GameRun {
   long long frames = 0;
@@ -40,30 +38,8 @@ struct GameRun {
   int fewest_blocks = 1 << 30;
 };
 
-// Stacks 9 rows of 32 x 32 blocks from the floor, coloured so that no two
-// neighbours share a colour: nothing explodes until pieces arrive.
 void fill_well(Loop& scene, Data& data) {
-  Cwindow* stage = scene.window("stage");
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      Obj o(&scene, "block", "default", block_callback<Mode::a>, 32.0 + 32 * c, 416.0 - 32 * r,
-            data.images().cell_width("square32x32", 0), data.images().cell_height("square32x32", 0),
-            0);
-      o.set_image("square32x32", (3 * r + c) % 7);
-      o.set_int("action_fallFlag", 1);
-      stage->add(o);
-    }
-  }
-  scene.flush();
-}
-
-int count_blocks(Loop& scene) {
-  int n = 0;
-  for (int id = 0; id < scene.id(); ++id) {
-    const Obj& o = scene.object(id);
-    n += (!o.ended() && o.label() == "block") ? 1 : 0;
-  }
-  return n;
+  bench::lay_blocks(scene, data, rows * columns);
 }
 
 // Steers each piece to one side for a while, then drops it.

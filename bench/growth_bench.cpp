@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "bench/well_setup.h"
 #include "engine/data.h"
 #include "engine/loop.h"
 #include "game/rules/landed_block.h"
@@ -27,39 +28,12 @@
 namespace vertil {
 namespace {
 
-constexpr int columns = 12;
+using bench::count_blocks;
+using bench::cpu_seconds;
+using bench::lay_blocks;
+
 constexpr int countdown_frames = 97;
 constexpr int timed_frames = 64;
-
-double cpu_seconds() {
-  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-// Lays `count` 32 x 32 blocks row by row from the floor, no two neighbours
-// of one colour.
-void lay_blocks(Loop& scene, Data& data, int count) {
-  Cwindow* stage = scene.window("stage");
-  for (int i = 0; i < count; ++i) {
-    const int r = i / columns;
-    const int c = i % columns;
-    Obj o(&scene, "block", "default", block_callback<Mode::a>, 32.0 + 32 * c, 416.0 - 32 * r,
-          data.images().cell_width("square32x32", 0), data.images().cell_height("square32x32", 0),
-          0);
-    o.set_image("square32x32", (3 * r + c) % 7);
-    o.set_int("action_fallFlag", 1);
-    stage->add(o);
-  }
-  scene.flush();
-}
-
-int count_blocks(Loop& scene) {
-  int n = 0;
-  for (int id = 0; id < scene.id(); ++id) {
-    const Obj& o = scene.object(id);
-    n += (!o.ended() && o.label() == "block") ? 1 : 0;
-  }
-  return n;
-}
 
 void frame(HeadlessKit& kit, Loop& scene) {
   scene.flush();

@@ -14,6 +14,7 @@
 
 #include "platform/circle_raster.h"
 #include "platform/random.h"
+#include "platform/screen_placement.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_text.h"
@@ -38,15 +39,6 @@ Uint8 blue_of(int colour) {
   return static_cast<Uint8>(colour & 0xFF);
 }
 
-// Screen minus source times source alpha, per channel, stopping at 0; the
-// screen's alpha stays. Colour and alpha use the same operation because the
-// OpenGL renderer refuses mixed pairs.
-SDL_BlendMode subtractive_mode() {
-  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
-                                    SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
-                                    SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
-}
-
 // One decoded picture. Drawn with transparency it shows its colour-key and
 // file alpha; drawn without, every pixel is solid. The game nearly always
 // draws with transparency, so the solid copy is only made (by decoding the
@@ -55,6 +47,11 @@ SDL_BlendMode subtractive_mode() {
 struct Sheet {
   sdl::Ptr<SDL_Texture> see_through;  // null when every pixel is opaque
   sdl::Ptr<SDL_Texture> opaque;       // made on first use when see_through exists
+  // The see-through pixels again, run-length coded by SDL: an unturned,
+  // unscaled draw at full strength skips the clear runs and copies the
+  // solid ones. Large panels are mostly clear, and blending every pixel of
+  // them was a good part of a frame.
+  sdl::Ptr<SDL_Surface> runs;
   std::string path;
   int width = 0;
   int height = 0;
@@ -75,12 +72,13 @@ struct SdlKit::Impl {
   int colour_bits = 16;
   bool full_screen = true;
 
-  // Declared before the window and renderer, so they are destroyed first:
-  // textures and fonts must go before the renderer that made them.
+  // Declared before the textures and fonts, so destroyed after them: a
+  // texture must go before the renderer that made it, and the renderer
+  // before the surface it draws into.
   bool video_started = false;
   sdl::Ptr<SDL_Window> window;
-  sdl::Ptr<SDL_Renderer> renderer;
-  sdl::Ptr<SDL_Texture> screen;
+  sdl::Ptr<SDL_Surface> frame;      // the screen: every draw lands here
+  sdl::Ptr<SDL_Renderer> renderer;  // SDL's software renderer, drawing into `frame`
   std::map<int, Image> images;
   int next_image = 1;
   sdl::Text text;
@@ -90,15 +88,15 @@ struct SdlKit::Impl {
   SDL_JoystickID controller_id = -1;
 
   bool closed = false;
-  bool subtract_ok = false;
-  SDL_BlendMode subtract = subtractive_mode();
   int blend_mode = blend_none;
   int blend_level = 255;
+  // A clear waits for the next draw: when that draw covers the whole screen
+  // with solid pixels (the usual backdrop), the clear is skipped.
+  bool clear_pending = false;
   SDL_Rect clip{0, 0, 640, 480};
   int trans_colour = 0x00FF00;
   int wheel = 0;
   int tapped_keys = 0;  // pad bits of keys pressed since the keyboard was last read
-  bool integer_scale = false;
   // window point -> screen pixel: screen = (window - origin) * factor
   float mouse_origin_x = 0.0f, mouse_origin_y = 0.0f;
   float mouse_factor_x = 1.0f, mouse_factor_y = 1.0f;
@@ -114,8 +112,8 @@ struct SdlKit::Impl {
     controller_id = -1;
     text.release_all();
     images.clear();
-    screen.reset();
     renderer.reset();
+    frame.reset();
     window.reset();
     if (video_started) {
       IMG_Quit();
@@ -124,26 +122,75 @@ struct SdlKit::Impl {
     }
   }
 
-  bool ready() const { return renderer && screen; }
+  bool ready() const { return renderer && frame; }
 
   void apply_clip() {
     if (ready()) SDL_RenderSetClipRect(renderer.get(), &clip);
   }
 
-  // The SDL blend for the current kit mode; false when this renderer cannot
-  // draw the mode at all.
-  bool current_blend(SDL_BlendMode& mode) const {
-    switch (blend_mode) {
-      case blend_alpha:
-        mode = SDL_BLENDMODE_BLEND;
-        return true;
-      case blend_subtract:
-        mode = subtract;
-        return subtract_ok;
-      default:
-        mode = SDL_BLENDMODE_BLEND;
-        return true;
+  // The SDL blend for the current kit mode. Subtraction is an addition
+  // between two inversions of the screen (see `drawing`).
+  SDL_BlendMode current_blend() const {
+    return blend_mode == blend_subtract ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  }
+
+  // Runs one draw call under the current blend. SDL's software renderer
+  // has no subtractive blend, so screen - source is drawn as
+  // 255 - ((255 - screen) + source): the clip area is inverted, the source
+  // added, and the area inverted back. Pixels the draw does not reach are
+  // inverted twice and come back unchanged, and the addition stopping at
+  // 255 is the subtraction stopping at 0.
+  //
+  // `covers_screen`: the draw puts a solid pixel on every pixel of the
+  // screen, so a pending clear need not be done.
+  template <typename Draw>
+  int drawing(Draw&& draw, bool covers_screen = false) {
+    if (clear_pending) {
+      clear_pending = false;
+      if (!covers_screen) clear_now();
     }
+    if (blend_mode != blend_subtract) return draw();
+    invert_clip_area();
+    const int result = draw();
+    invert_clip_area();
+    return result;
+  }
+
+  // Straight into the frame, so the renderer's colour and blend set up for
+  // the draw that triggered it stay as they are.
+  void clear_now() {
+    SDL_RenderFlush(renderer.get());
+    // Clearing covers the whole screen, whatever the clip rectangle.
+    SDL_SetClipRect(frame.get(), nullptr);
+    SDL_FillRect(frame.get(), nullptr, SDL_MapRGBA(frame->format, 0, 0, 0, 255));
+  }
+
+  // Everything drawn so far is in `frame`.
+  void settle() {
+    if (clear_pending) {
+      clear_pending = false;
+      clear_now();
+    }
+    SDL_RenderFlush(renderer.get());
+  }
+
+  bool clip_is_whole_screen() const {
+    return clip.x == 0 && clip.y == 0 && clip.w == screen_width && clip.h == screen_height;
+  }
+
+  void invert_clip_area() {
+    SDL_RenderFlush(renderer.get());
+    SDL_Rect area{};
+    const SDL_Rect whole{0, 0, frame->w, frame->h};
+    if (SDL_IntersectRect(&clip, &whole, &area) == SDL_FALSE) return;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      Uint32* row = pixel_row(y) + area.x;
+      for (int x = 0; x < area.w; ++x) row[x] ^= 0x00FFFFFFU;
+    }
+  }
+
+  Uint32* pixel_row(int y) const {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) + y * frame->pitch);
   }
 
   Uint8 current_alpha() const {
@@ -154,25 +201,21 @@ struct SdlKit::Impl {
   // strength such a texture covers what is under it whatever the blend, and
   // leaving the blend off spares the software rasteriser a read of every
   // covered screen pixel.
-  bool prepare_texture(SDL_Texture* texture, bool opaque) const {
-    SDL_BlendMode mode{};
-    if (!current_blend(mode)) return false;
+  void prepare_texture(SDL_Texture* texture, bool opaque) const {
+    SDL_BlendMode mode = current_blend();
     if (opaque && mode == SDL_BLENDMODE_BLEND && current_alpha() == 255) {
       mode = SDL_BLENDMODE_NONE;
     }
     SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureAlphaMod(texture, current_alpha());
     SDL_SetTextureColorMod(texture, 255, 255, 255);
-    return true;
   }
 
-  bool prepare_colour(int colour) const {
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (blend_mode != blend_none && !current_blend(mode)) return false;
-    SDL_SetRenderDrawBlendMode(renderer.get(), mode);
+  void prepare_colour(int colour) const {
+    SDL_SetRenderDrawBlendMode(renderer.get(),
+                               blend_mode == blend_none ? SDL_BLENDMODE_NONE : current_blend());
     SDL_SetRenderDrawColor(renderer.get(), red_of(colour), green_of(colour), blue_of(colour),
                            current_alpha());
-    return true;
   }
 
   SDL_Color vertex_colour(int colour) const {
@@ -184,51 +227,29 @@ struct SdlKit::Impl {
     return it == images.end() ? nullptr : &it->second;
   }
 
-  bool open_renderer() {
-    // The default driver first; when it refuses the subtractive blend, the
-    // others that can draw into a texture.
-    const char* const drivers[] = {nullptr, "opengles2", "opengl"};
-    for (const char* driver : drivers) {
-      int index = -1;
-      if (driver != nullptr) {
-        index = driver_index(driver);
-        if (index < 0) continue;
-      }
-      renderer.reset(SDL_CreateRenderer(window.get(), index, SDL_RENDERER_TARGETTEXTURE));
-      if (!renderer) continue;
-      screen.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_TARGET, screen_width, screen_height));
-      if (!screen) {
-        renderer.reset();
-        continue;
-      }
-      subtract_ok = SDL_SetTextureBlendMode(screen.get(), subtract) == 0;
-      SDL_SetTextureBlendMode(screen.get(), SDL_BLENDMODE_NONE);
-      if (subtract_ok) return true;
-      if (driver == drivers[std::size(drivers) - 1]) break;
-      screen.reset();
-      renderer.reset();
+  // The window's own layout when it is 32-bit with red, green and blue in
+  // the usual bytes, so that showing the screen is a plain copy; ARGB
+  // otherwise. Either way a pixel reads as 0x..RRGGBB.
+  Uint32 frame_format() const {
+    const SDL_Surface* out = SDL_GetWindowSurface(window.get());
+    if (out != nullptr && out->format->BytesPerPixel == 4 && out->format->Rmask == 0xFF0000U &&
+        out->format->Gmask == 0xFF00U && out->format->Bmask == 0xFFU) {
+      return out->format->format;
     }
-    if (!renderer) {
-      renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
-      if (renderer) {
-        screen.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, screen_width, screen_height));
-      }
-    }
-    if (ready() && !subtract_ok) {
-      std::fprintf(stderr, "vertil: the renderer cannot subtract; blend mode 3 draws nothing\n");
-    }
-    return ready();
+    return SDL_PIXELFORMAT_ARGB8888;
   }
 
-  static int driver_index(const char* name) {
-    const int count = SDL_GetNumRenderDrivers();
-    for (int i = 0; i < count; ++i) {
-      SDL_RendererInfo info{};
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == name) return i;
-    }
-    return -1;
+  // The screen is a plain surface in memory drawn by SDL's software
+  // renderer: a 640 x 480 game needs no graphics driver, and where the only
+  // OpenGL is a software one, compiling its shaders and filling pixels
+  // through it cost far more processor time, start-up time and memory than
+  // the drawing itself.
+  bool open_renderer() {
+    frame.reset(SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32, frame_format()));
+    if (!frame) return false;
+    SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+    renderer.reset(SDL_CreateSoftwareRenderer(frame.get()));
+    return ready();
   }
 
   void set_full_screen(bool on) {
@@ -373,65 +394,95 @@ struct SdlKit::Impl {
     return bits;
   }
 
-  // Shows the screen texture in the window and remembers how window points
-  // map back onto the screen for the mouse.
+  // Shows the screen in the window and remembers how window points map back
+  // onto the screen for the mouse.
   void present() {
-    SDL_Renderer* r = renderer.get();
-    SDL_SetRenderTarget(r, nullptr);
-    int out_w = 0;
-    int out_h = 0;
-    SDL_GetRendererOutputSize(r, &out_w, &out_h);
-    integer_scale = out_w >= 2 * screen_width && out_h >= 2 * screen_height;
-    SDL_RenderSetLogicalSize(r, screen_width, screen_height);
-    SDL_RenderSetIntegerScale(r, integer_scale ? SDL_TRUE : SDL_FALSE);
-    // The bars beside a screen that does not fill the window must be black;
-    // when it does fill it, the copy covers every pixel and a clear would
-    // only cost a pass over the window.
-    const int scale = integer_scale ? std::min(out_w / screen_width, out_h / screen_height) : 0;
-    const bool filled = integer_scale
-                            ? out_w == scale * screen_width && out_h == scale * screen_height
-                            : static_cast<long long>(out_w) * screen_height ==
-                                  static_cast<long long>(out_h) * screen_width;
-    if (!filled) {
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-      SDL_RenderClear(r);
+    settle();
+    SDL_Surface* out = SDL_GetWindowSurface(window.get());
+    if (out == nullptr) return;
+    const ScreenPlacement placed = place_screen(out->w, out->h, screen_width, screen_height);
+    SDL_Rect shown{placed.x, placed.y, placed.width, placed.height};
+    mouse_origin_x = static_cast<float>(shown.x);
+    mouse_origin_y = static_cast<float>(shown.y);
+    mouse_factor_x = static_cast<float>(screen_width) / static_cast<float>(shown.w);
+    mouse_factor_y = static_cast<float>(screen_height) / static_cast<float>(shown.h);
+    // The bars beside a screen that does not fill the window must be black.
+    if (shown.w != out->w || shown.h != out->h) {
+      SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
     }
-    SDL_RenderCopy(r, screen.get(), nullptr, nullptr);
-    SDL_RenderPresent(r);
-
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    constexpr int probe = 1000;
-    SDL_RenderWindowToLogical(r, 0, 0, &x0, &y0);
-    SDL_RenderWindowToLogical(r, probe, probe, &x1, &y1);
-    mouse_factor_x = (x1 - x0) / static_cast<float>(probe);
-    mouse_factor_y = (y1 - y0) / static_cast<float>(probe);
-    mouse_origin_x = mouse_factor_x != 0.0f ? -x0 / mouse_factor_x : 0.0f;
-    mouse_origin_y = mouse_factor_y != 0.0f ? -y0 / mouse_factor_y : 0.0f;
-
-    SDL_SetRenderTarget(r, screen.get());
-    apply_clip();
+    if (shown.w == screen_width && shown.h == screen_height) {
+      SDL_BlitSurface(frame.get(), nullptr, out, &shown);
+    } else {
+      SDL_BlitScaled(frame.get(), nullptr, out, &shown);
+    }
+    SDL_UpdateWindowSurface(window.get());
   }
 
   int draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect& source,
                    const SDL_FRect& target, double degrees, bool mirrored) {
-    if (!prepare_texture(texture, opaque)) return 0;
+    prepare_texture(texture, opaque);
     const SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-    return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr, flip) == 0
-               ? 0
-               : -1;
+    return drawing([&] {
+      return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr, flip) ==
+                     0
+                 ? 0
+                 : -1;
+    });
   }
 
-  void fill_spans(const std::vector<Span>& spans) {
+  // One image cell drawn into `target` (screen pixels), turned by `degrees`
+  // clockwise about its centre, flipped as asked.
+  int draw_image(const Image& image, bool transparent, const SDL_FRect& target, double degrees,
+                 SDL_RendererFlip flip) {
+    Sheet& sheet = *image.sheet;
+    SDL_Texture* texture = texture_of(sheet, transparent);
+    if (texture == nullptr) return -1;
+    const bool opaque = is_opaque(sheet, texture);
+    const bool full_strength = blend_mode != blend_subtract && current_alpha() == 255;
+    const bool plain = degrees == 0.0 && flip == SDL_FLIP_NONE &&
+                       target.w == static_cast<float>(image.source.w) &&
+                       target.h == static_cast<float>(image.source.h) &&
+                       target.x == std::floor(target.x) && target.y == std::floor(target.y);
+    if (plain && full_strength && texture == sheet.see_through.get() && sheet.runs) {
+      return drawing([&] {
+        SDL_RenderFlush(renderer.get());
+        SDL_SetClipRect(frame.get(), &clip);
+        SDL_Rect source = image.source;
+        SDL_Rect place{static_cast<int>(target.x), static_cast<int>(target.y), 0, 0};
+        return SDL_BlitSurface(sheet.runs.get(), &source, frame.get(), &place) == 0 ? 0 : -1;
+      });
+    }
+    const bool covers_screen = opaque && full_strength && degrees == 0.0 &&
+                               clip_is_whole_screen() && target.x <= 0.0f && target.y <= 0.0f &&
+                               target.x + target.w >= static_cast<float>(screen_width) &&
+                               target.y + target.h >= static_cast<float>(screen_height);
+    prepare_texture(texture, opaque);
+    return drawing(
+        [&] {
+          return SDL_RenderCopyExF(renderer.get(), texture, &image.source, &target, degrees,
+                                   nullptr, flip) == 0
+                     ? 0
+                     : -1;
+        },
+        covers_screen);
+  }
+
+  int fill_spans(const std::vector<Span>& spans) {
     std::vector<SDL_Rect> rects;
     rects.reserve(spans.size());
     for (const Span& s : spans) {
       if (s.x2 >= s.x1) rects.push_back(SDL_Rect{s.x1, s.y, s.x2 - s.x1 + 1, 1});
     }
-    SDL_RenderFillRects(renderer.get(), rects.data(), static_cast<int>(rects.size()));
+    if (rects.empty()) return 0;
+    return SDL_RenderFillRects(renderer.get(), rects.data(), static_cast<int>(rects.size())) == 0
+               ? 0
+               : -1;
   }
 
   int load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet);
+  // A texture of solid pixels in the screen's own layout, so that drawing it
+  // without blending is a plain copy.
+  sdl::Ptr<SDL_Texture> make_solid_texture(SDL_Surface* pixels);
   // The texture to draw the sheet with; null when it cannot be made.
   SDL_Texture* texture_of(Sheet& sheet, bool transparent);
   static bool is_opaque(const Sheet& sheet, const SDL_Texture* texture) {
@@ -463,6 +514,12 @@ void make_solid(SDL_Surface* pixels) {
 
 }  // namespace
 
+sdl::Ptr<SDL_Texture> SdlKit::Impl::make_solid_texture(SDL_Surface* pixels) {
+  if (pixels->format->format == frame->format->format) return make_texture(renderer.get(), pixels);
+  const sdl::Ptr<SDL_Surface> same(SDL_ConvertSurface(pixels, frame->format, 0));
+  return same ? make_texture(renderer.get(), same.get()) : nullptr;
+}
+
 // Decodes the file and builds its texture, turning the colour-key colour
 // into transparent pixels.
 int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet) {
@@ -485,8 +542,11 @@ int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sh
   if (see_through) {
     made->see_through = make_texture(renderer.get(), pixels.get());
     if (!made->see_through) return -1;
+    SDL_SetSurfaceBlendMode(pixels.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceRLE(pixels.get(), 1);
+    made->runs = std::move(pixels);
   } else {
-    made->opaque = make_texture(renderer.get(), pixels.get());
+    made->opaque = make_solid_texture(pixels.get());
     if (!made->opaque) return -1;
   }
   sheet = std::move(made);
@@ -499,7 +559,7 @@ SDL_Texture* SdlKit::Impl::texture_of(Sheet& sheet, bool transparent) {
     sdl::Ptr<SDL_Surface> pixels = decode_argb(sheet.path);
     if (pixels) {
       make_solid(pixels.get());
-      sheet.opaque = make_texture(renderer.get(), pixels.get());
+      sheet.opaque = make_solid_texture(pixels.get());
     }
   }
   return sheet.opaque ? sheet.opaque.get() : sheet.see_through.get();
@@ -558,6 +618,12 @@ int SdlKit::kit_init() {
   // place; a closing signal must end the game like the close button.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The finished screen goes to the window as plain pixels (shared memory
+  // under X11). Left to itself SDL would route them through an OpenGL
+  // texture, which on a machine whose only OpenGL is a software one costs
+  // more than all the drawing. The environment variable of the same name
+  // still decides when set.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();
@@ -584,8 +650,6 @@ int SdlKit::kit_init() {
     k.shut_down();
     return -1;
   }
-  SDL_SetTextureScaleMode(k.screen.get(), SDL_ScaleModeNearest);
-  SDL_SetRenderTarget(k.renderer.get(), k.screen.get());
   SDL_SetRenderDrawColor(k.renderer.get(), 0, 0, 0, 255);
   SDL_RenderClear(k.renderer.get());
   k.clip = SDL_Rect{0, 0, k.screen_width, k.screen_height};
@@ -675,11 +739,7 @@ int SdlKit::kit_get_screen_state(int& width, int& height, int& colour_bits) {
 int SdlKit::kit_clear_screen() {
   Impl& k = *impl_;
   if (!k.ready()) return -1;
-  // Clearing covers the whole screen, whatever the clip rectangle.
-  SDL_RenderSetClipRect(k.renderer.get(), nullptr);
-  SDL_SetRenderDrawColor(k.renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(k.renderer.get());
-  k.apply_clip();
+  k.clear_pending = true;
   return 0;
 }
 
@@ -776,9 +836,7 @@ int SdlKit::kit_draw_image(int x, int y, int handle, int transparent) {
   if (image == nullptr || !k.ready()) return -1;
   const SDL_FRect target{static_cast<float>(x), static_cast<float>(y),
                          static_cast<float>(image->source.w), static_cast<float>(image->source.h)};
-  SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
-  return k.draw_texture(texture, Impl::is_opaque(*image->sheet, texture), image->source, target,
-                        0.0, false);
+  return k.draw_image(*image, transparent != 0, target, 0.0, SDL_FLIP_NONE);
 }
 
 int SdlKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int handle,
@@ -790,9 +848,8 @@ int SdlKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int
   const auto h = static_cast<float>(image->source.h * scale);
   const SDL_FRect target{static_cast<float>(x) - w / 2.0f, static_cast<float>(y) - h / 2.0f, w, h};
   const double degrees = angle * 180.0 / std::numbers::pi;
-  SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
-  return k.draw_texture(texture, Impl::is_opaque(*image->sheet, texture), image->source, target,
-                        degrees, mirrored != 0);
+  return k.draw_image(*image, transparent != 0, target, degrees,
+                      mirrored != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
@@ -800,22 +857,18 @@ int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, 
   Impl& k = *impl_;
   const Image* image = k.find_image(handle);
   if (image == nullptr || !k.ready()) return -1;
-  SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
   // Most quads are unturned rectangles (screens, panels, unrotated pieces):
-  // a plain copy fills the same pixels and is far cheaper than triangles on
-  // a software rasteriser.
+  // a plain copy fills the same pixels and is far cheaper than triangles.
   if (x1 == x4 && x2 == x3 && y1 == y2 && y3 == y4 && x1 != x2 && y1 != y4) {
     const int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y4 < y1 ? SDL_FLIP_VERTICAL : 0);
     const SDL_FRect target{
         static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y4)),
         static_cast<float>(std::abs(x2 - x1)), static_cast<float>(std::abs(y4 - y1))};
-    if (!k.prepare_texture(texture, Impl::is_opaque(*image->sheet, texture))) return 0;
-    return SDL_RenderCopyExF(k.renderer.get(), texture, &image->source, &target, 0.0, nullptr,
-                             static_cast<SDL_RendererFlip>(flip)) == 0
-               ? 0
-               : -1;
+    return k.draw_image(*image, transparent != 0, target, 0.0, static_cast<SDL_RendererFlip>(flip));
   }
-  if (!k.prepare_texture(texture, Impl::is_opaque(*image->sheet, texture))) return 0;
+  SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
+  if (texture == nullptr) return -1;
+  k.prepare_texture(texture, Impl::is_opaque(*image->sheet, texture));
   const float tw = static_cast<float>(image->sheet->width);
   const float th = static_cast<float>(image->sheet->height);
   const float u0 = static_cast<float>(image->source.x) / tw;
@@ -831,13 +884,15 @@ int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, 
       {{f(x4), f(y4)}, c, {u0, v1}},
   };
   const int order[6] = {0, 1, 2, 0, 2, 3};
-  return SDL_RenderGeometry(k.renderer.get(), texture, corners, 4, order, 6) == 0 ? 0 : -1;
+  return k.drawing([&] {
+    return SDL_RenderGeometry(k.renderer.get(), texture, corners, 4, order, 6) == 0 ? 0 : -1;
+  });
 }
 
 int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
   Impl& k = *impl_;
   if (!k.ready()) return -1;
-  if (!k.prepare_colour(colour)) return 0;
+  k.prepare_colour(colour);
   const int left = std::min(x1, x2);
   const int right = std::max(x1, x2);
   const int top = std::min(y1, y2);
@@ -847,8 +902,7 @@ int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
   if (w <= 0 || h <= 0) return 0;
   if (fill != 0 || w <= 2 || h <= 2) {
     const SDL_Rect box{left, top, w, h};
-    SDL_RenderFillRect(k.renderer.get(), &box);
-    return 0;
+    return k.drawing([&] { return SDL_RenderFillRect(k.renderer.get(), &box) == 0 ? 0 : -1; });
   }
   // Four edges that do not overlap, so a blended outline touches each
   // pixel once.
@@ -858,42 +912,44 @@ int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
       {left, top + 1, 1, h - 2},
       {right - 1, top + 1, 1, h - 2},
   };
-  SDL_RenderFillRects(k.renderer.get(), edges, 4);
-  return 0;
+  return k.drawing([&] { return SDL_RenderFillRects(k.renderer.get(), edges, 4) == 0 ? 0 : -1; });
 }
 
 int SdlKit::kit_draw_circle(int x, int y, int radius, int colour, int fill) {
   Impl& k = *impl_;
   if (!k.ready()) return -1;
-  if (!k.prepare_colour(colour)) return 0;
-  k.fill_spans(fill != 0 ? filled_circle_spans(x, y, radius) : circle_outline_spans(x, y, radius));
-  return 0;
+  k.prepare_colour(colour);
+  const std::vector<Span> spans =
+      fill != 0 ? filled_circle_spans(x, y, radius) : circle_outline_spans(x, y, radius);
+  return k.drawing([&] { return k.fill_spans(spans); });
 }
 
 int SdlKit::kit_draw_triangle(int x1, int y1, int x2, int y2, int x3, int y3, int colour,
                               int fill) {
   Impl& k = *impl_;
   if (!k.ready()) return -1;
-  if (!k.prepare_colour(colour)) return 0;
+  k.prepare_colour(colour);
   if (fill == 0) {
     const SDL_Point corners[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x1, y1}};
-    SDL_RenderDrawLines(k.renderer.get(), corners, 4);
-    return 0;
+    return k.drawing(
+        [&] { return SDL_RenderDrawLines(k.renderer.get(), corners, 4) == 0 ? 0 : -1; });
   }
   const SDL_Color c = k.vertex_colour(colour);
   const auto f = [](int v) { return static_cast<float>(v); };
   const SDL_Vertex corners[3] = {
       {{f(x1), f(y1)}, c, {0, 0}}, {{f(x2), f(y2)}, c, {0, 0}}, {{f(x3), f(y3)}, c, {0, 0}}};
-  return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 3, nullptr, 0) == 0 ? 0 : -1;
+  return k.drawing([&] {
+    return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 3, nullptr, 0) == 0 ? 0 : -1;
+  });
 }
 
 int SdlKit::kit_draw_line(int x1, int y1, int x2, int y2, int colour, int thickness) {
   Impl& k = *impl_;
   if (!k.ready()) return -1;
-  if (!k.prepare_colour(colour)) return 0;
+  k.prepare_colour(colour);
   if (thickness <= 1) {
-    SDL_RenderDrawLine(k.renderer.get(), x1, y1, x2, y2);
-    return 0;
+    return k.drawing(
+        [&] { return SDL_RenderDrawLine(k.renderer.get(), x1, y1, x2, y2) == 0 ? 0 : -1; });
   }
   // A thick line is a quad around the segment, half the thickness on each
   // side, drawn through the pixel centres.
@@ -911,7 +967,9 @@ int SdlKit::kit_draw_line(int x1, int y1, int x2, int y2, int colour, int thickn
                                  {{bx - nx, by - ny}, c, {0, 0}},
                                  {{ax - nx, ay - ny}, c, {0, 0}}};
   const int order[6] = {0, 1, 2, 0, 2, 3};
-  return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 4, order, 6) == 0 ? 0 : -1;
+  return k.drawing([&] {
+    return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 4, order, 6) == 0 ? 0 : -1;
+  });
 }
 
 // --- fonts --------------------------------------------------------------------
@@ -1081,31 +1139,20 @@ int SdlKit::kit_set_cursor(std::intptr_t cursor) {
 bool SdlKit::read_pixel(int x, int y, int& red, int& green, int& blue) {
   Impl& k = *impl_;
   if (!k.ready() || x < 0 || y < 0 || x >= k.screen_width || y >= k.screen_height) return false;
-  // The clip rectangle would hide pixels outside it from the read.
-  SDL_RenderSetClipRect(k.renderer.get(), nullptr);
-  const SDL_Rect spot{x, y, 1, 1};
-  Uint32 pixel = 0;
-  const bool ok = SDL_RenderReadPixels(k.renderer.get(), &spot, SDL_PIXELFORMAT_ARGB8888, &pixel,
-                                       sizeof pixel) == 0;
-  k.apply_clip();
+  k.settle();
+  const Uint32 pixel = k.pixel_row(y)[x];
   red = static_cast<int>((pixel >> 16) & 0xFF);
   green = static_cast<int>((pixel >> 8) & 0xFF);
   blue = static_cast<int>(pixel & 0xFF);
-  return ok;
+  return true;
 }
 
 int SdlKit::save_screen_png(const std::string& path) {
   Impl& k = *impl_;
   if (!k.ready()) return -1;
-  sdl::Ptr<SDL_Surface> shot(SDL_CreateRGBSurfaceWithFormat(0, k.screen_width, k.screen_height, 32,
-                                                            SDL_PIXELFORMAT_ARGB8888));
+  k.settle();
+  sdl::Ptr<SDL_Surface> shot(SDL_DuplicateSurface(k.frame.get()));
   if (!shot) return -1;
-  SDL_RenderSetClipRect(k.renderer.get(), nullptr);
-  const int read = SDL_RenderReadPixels(k.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                        shot->pixels, shot->pitch);
-  k.apply_clip();
-  if (read != 0) return -1;
-  SDL_SetSurfaceBlendMode(shot.get(), SDL_BLENDMODE_NONE);
   for (int y = 0; y < shot->h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
     for (int x = 0; x < shot->w; ++x) row[x] |= 0xFF000000U;
@@ -1115,10 +1162,6 @@ int SdlKit::save_screen_png(const std::string& path) {
 
 bool SdlKit::is_full_screen() const {
   return impl_->full_screen;
-}
-
-bool SdlKit::subtractive_blend_available() const {
-  return impl_->subtract_ok;
 }
 
 std::size_t SdlKit::cached_text_count() const {

@@ -2,11 +2,12 @@
 // to it, SDL2_image pictures, SDL2_mixer sound, SDL2_ttf text, keyboard,
 // mouse and the first game controller.
 //
-// Everything is drawn into a 640 x 480 screen texture; kit_flip_screen shows
-// it in the window, scaled with nearest-neighbour sampling by a whole factor
-// when the window is at least twice as large and to fit otherwise, centred
-// with black bars. So drawing, read-back and the mouse all use screen pixels
-// whatever the window size. Alt+Enter switches between window and full
+// Everything is drawn into a 640 x 480 screen in memory by SDL's software
+// renderer (no OpenGL is needed); kit_flip_screen copies it into the window,
+// scaled with nearest-neighbour sampling by a whole factor when the window is
+// at least twice as large and to fit otherwise, centred with black bars (see
+// screen_placement.h). So drawing, read-back and the mouse all use screen
+// pixels whatever the window size. Alt+Enter switches between window and full
 // screen at any time.
 #pragma once
 
@@ -31,9 +32,6 @@ class SdlKit final : public Kit {
   // Writes the screen as a PNG file. 0, or -1.
   int save_screen_png(const std::string& path);
   bool is_full_screen() const;
-  // False when the renderer refused the subtractive blend (mode 3 then
-  // draws nothing).
-  bool subtractive_blend_available() const;
   // Number of rendered strings kept for reuse.
   std::size_t cached_text_count() const;
 

@@ -207,7 +207,10 @@ class Session:
                 time.sleep(0.2)
         log(f"message box {box}")
         # The box may be mapped before it reads its keys: repeat until it goes.
-        while any(w == box for w, _, _, _ in self.windows()):
+        # The X server may hand the box's window number on to the game
+        # window, which is 640 x 480; the box is smaller.
+        while any(w == box and (width, height) != (640, 480)
+                  for w, _, width, height in self.windows()):
             self.expect_running("answering the Full Screen? box")
             if time.monotonic() > deadline:
                 raise Failure("the message box did not take Escape")

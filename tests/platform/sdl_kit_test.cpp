@@ -85,7 +85,6 @@ struct BlendCase {
 };
 
 TEST_F(SdlKitWindow, BlendModesOnBoxesReadBackExactly) {
-  ASSERT_TRUE(kit_.subtractive_blend_available());
   const BlendCase cases[] = {
       {"subtract red 100 at 128 from grey 200", 0xC8C8C8, 3, 128, 0x640000, 0x96C8C8},
       {"subtract stops at zero", 0x323232, 3, 255, 0xFFFFFF, 0x000000},
@@ -151,6 +150,55 @@ TEST_F(SdlKitWindow, ColourKeyMakesGreenTransparentOnlyWhenAsked) {
   expect_colour(56, 12, red, "earlier image keeps red");
 }
 
+TEST_F(SdlKitWindow, SeeThroughImageKeepsToTheDrawArea) {
+  test::write_bmp(dir_.path() / "keyed.bmp", 40, 40,
+                  [](int x, int) { return x < 20 ? green : red; });
+  kit_.kit_set_trans_color(0, 255, 0);
+  const int image = kit_.kit_load_image(dir_.file("keyed.bmp"), 0);
+  ASSERT_GT(image, 0);
+  kit_.kit_set_draw_area(0, 0, 30, 25);
+  kit_.kit_draw_image(0, 0, image, 1);
+  kit_.kit_set_draw_area(0, 0, 640, 480);
+  expect_colour(25, 10, red, "inside the area");
+  expect_colour(35, 10, 0, "right of the area");
+  expect_colour(25, 30, 0, "below the area");
+  expect_colour(10, 10, 0, "clear part");
+}
+
+// The clear at the start of a frame may only be left out when what follows
+// covers every pixel with solid colour.
+TEST_F(SdlKitWindow, ClearHoldsUnlessASolidScreenCoversIt) {
+  test::write_bmp(dir_.path() / "grey.bmp", 640, 480, [](int, int) { return 0x808080; });
+  const int backdrop = kit_.kit_load_image(dir_.file("grey.bmp"), 0);
+  ASSERT_GT(backdrop, 0);
+  struct Case {
+    const char* name;
+    int blend_level;  // mode 1 at this level; 255 draws solid
+    int area_right;   // the draw area is [0, area_right) x [0, 480)
+    int expected_inside;
+    int expected_outside;  // at (630, 240), outside a narrowed area
+  };
+  const Case cases[] = {
+      {"solid over the whole screen", 255, 640, 0x808080, 0x808080},
+      {"half strength mixes with black, not with the last frame", 128, 640, 0x404040, 0x404040},
+      {"a narrowed area leaves the rest cleared", 255, 320, 0x808080, 0x000000},
+  };
+  for (const Case& c : cases) {
+    kit_.kit_draw_box(0, 0, 640, 480, 0xFFFFFF, 1);  // the last frame
+    kit_.kit_clear_screen();
+    kit_.kit_set_draw_area(0, 0, c.area_right, 480);
+    kit_.kit_set_blend(1, c.blend_level);
+    kit_.kit_draw_image(0, 0, backdrop, 1);
+    kit_.kit_set_blend(0, 255);
+    kit_.kit_set_draw_area(0, 0, 640, 480);
+    expect_colour(10, 240, c.expected_inside, c.name, 1);
+    expect_colour(630, 240, c.expected_outside, c.name, 1);
+  }
+  kit_.kit_draw_box(0, 0, 640, 480, 0xFFFFFF, 1);
+  kit_.kit_clear_screen();
+  expect_colour(320, 240, 0, "a clear with nothing after it");
+}
+
 TEST_F(SdlKitWindow, DivImageCellsRowByRow) {
   // 2 x 2 cells of 4 x 4: red, green / blue, white.
   test::write_bmp(dir_.path() / "cells.bmp", 8, 8, [](int x, int y) {
@@ -202,6 +250,18 @@ TEST_F(SdlKitWindow, RotatedAndQuadImagesPlaceTheirCorners) {
   kit_.kit_draw_image_quad(240, 200, 200, 200, 200, 240, 240, 240, image, 1);
   expect_colour(205, 220, blue, "flipped quad left");
   expect_colour(235, 220, red, "flipped quad right");
+
+  // The darkening of a resting piece: a turned image subtracted from the
+  // screen, only where the image is.
+  kit_.kit_draw_box(400, 200, 440, 240, 0x808080, 1);
+  kit_.kit_set_blend(3, 128);
+  kit_.kit_draw_image_rotated(420, 220, 1.0, std::numbers::pi, image, 1, 0);
+  kit_.kit_set_blend(0, 255);
+  expect_colour(412, 220, 0x808000, "subtracted blue, turned to the left", 1);
+  expect_colour(427, 220, 0x008080, "subtracted red, turned to the right", 1);
+  expect_colour(405, 220, 0x808080, "grey beside the image");
+  expect_colour(420, 230, 0x808080, "grey below the image");
+  expect_colour(500, 220, 0, "black elsewhere");
 }
 
 TEST_F(SdlKitWindow, CirclesTrianglesAndLines) {

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "platform/circle_raster.h"
@@ -39,6 +41,24 @@ Uint8 blue_of(int colour) {
   return static_cast<Uint8>(colour & 0xFF);
 }
 
+// Enough of a file's state to tell that it has not been rewritten.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stamp_of(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file(native_path(path));
+  FileStamp stamp;
+  stamp.size = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
+  stamp.written = std::filesystem::last_write_time(file, error);
+  if (error) return std::nullopt;
+  return stamp;
+}
+
 // One decoded picture. Drawn with transparency it shows its colour-key and
 // file alpha; drawn without, every pixel is solid. The game nearly always
 // draws with transparency, so the solid copy is only made (by decoding the
@@ -55,6 +75,8 @@ struct Sheet {
   std::string path;
   int width = 0;
   int height = 0;
+  int trans_colour = 0;  // the colour key the pixels were read with
+  FileStamp stamp;       // the file as it was when decoded
 };
 
 struct Image {
@@ -81,6 +103,11 @@ struct SdlKit::Impl {
   sdl::Ptr<SDL_Renderer> renderer;  // SDL's software renderer, drawing into `frame`
   std::map<int, Image> images;
   int next_image = 1;
+  // The sheet of the picture deleted last, kept for the next load only.
+  // Pictures usually arrive by loading a file to learn its size, deleting
+  // it and loading it again in cells; decoding it twice was a third of the
+  // start-up time.
+  std::shared_ptr<Sheet> released;
   sdl::Text text;
   sdl::Audio audio;
   std::map<std::string, sdl::Ptr<SDL_Cursor>> cursors;
@@ -112,6 +139,7 @@ struct SdlKit::Impl {
     controller_id = -1;
     text.release_all();
     images.clear();
+    released.reset();
     renderer.reset();
     frame.reset();
     window.reset();
@@ -524,6 +552,13 @@ sdl::Ptr<SDL_Texture> SdlKit::Impl::make_solid_texture(SDL_Surface* pixels) {
 // into transparent pixels.
 int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet) {
   if (!ready()) return -1;
+  const std::optional<FileStamp> stamp = stamp_of(path);
+  std::shared_ptr<Sheet> kept = std::move(released);
+  if (kept && stamp && kept->path == path && kept->trans_colour == trans_colour &&
+      kept->stamp == *stamp) {
+    sheet = std::move(kept);
+    return 0;
+  }
   sdl::Ptr<SDL_Surface> pixels = decode_argb(path);
   if (!pixels) return -1;
   const Uint32 key = static_cast<Uint32>(trans_colour & 0xFFFFFF);
@@ -539,6 +574,8 @@ int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sh
   made->path = path;
   made->width = pixels->w;
   made->height = pixels->h;
+  made->trans_colour = trans_colour;
+  if (stamp) made->stamp = *stamp;
   if (see_through) {
     made->see_through = make_texture(renderer.get(), pixels.get());
     if (!made->see_through) return -1;
@@ -825,7 +862,12 @@ int SdlKit::kit_get_image_size(int handle, int& width, int& height) {
 }
 
 int SdlKit::kit_delete_image(int handle, int) {
-  return impl_->images.erase(handle) ? 0 : -1;
+  Impl& k = *impl_;
+  const auto it = k.images.find(handle);
+  if (it == k.images.end()) return -1;
+  if (it->second.sheet.use_count() == 1) k.released = std::move(it->second.sheet);
+  k.images.erase(it);
+  return 0;
 }
 
 // --- drawing ------------------------------------------------------------------

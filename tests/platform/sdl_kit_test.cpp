@@ -199,6 +199,39 @@ TEST_F(SdlKitWindow, ClearHoldsUnlessASolidScreenCoversIt) {
   expect_colour(320, 240, 0, "a clear with nothing after it");
 }
 
+// Loading a picture again right after deleting it may reuse its pixels,
+// but never once the file or the colour key has changed.
+TEST_F(SdlKitWindow, ReloadAfterDeleteSeesTheFileAndKeyAsTheyAreNow) {
+  const auto path = dir_.path() / "swap.bmp";
+  const auto load_and_show = [&](int x) {
+    const int image = kit_.kit_load_image(dir_.file("swap.bmp"), 0);
+    EXPECT_GT(image, 0);
+    kit_.kit_draw_image(x, 0, image, 1);
+    return image;
+  };
+  test::write_bmp(path, 8, 8, [](int, int) { return red; });
+  kit_.kit_set_trans_color(0, 255, 0);
+  EXPECT_EQ(kit_.kit_delete_image(load_and_show(0), 0), 0);
+  expect_colour(4, 4, red, "first load");
+
+  int cells[2] = {};
+  ASSERT_EQ(kit_.kit_load_div_image(dir_.file("swap.bmp"), 2, 2, 1, 4, 8, cells, 0), 0);
+  kit_.kit_draw_image(20, 0, cells[1], 1);
+  expect_colour(21, 4, red, "cells of the same file");
+  kit_.kit_delete_image(cells[0], 0);
+  kit_.kit_delete_image(cells[1], 0);
+
+  test::write_bmp(path, 8, 8, [](int, int) { return blue; });
+  EXPECT_EQ(kit_.kit_delete_image(load_and_show(40), 0), 0);
+  expect_colour(44, 4, blue, "rewritten file");
+
+  kit_.kit_draw_box(60, 0, 70, 10, 0xFFFFFF, 1);
+  kit_.kit_set_trans_color(0, 0, 255);
+  load_and_show(60);
+  expect_colour(64, 4, 0xFFFFFF, "the new key makes blue see-through");
+  EXPECT_EQ(kit_.kit_delete_image(12345, 0), -1);
+}
+
 TEST_F(SdlKitWindow, DivImageCellsRowByRow) {
   // 2 x 2 cells of 4 x 4: red, green / blue, white.
   test::write_bmp(dir_.path() / "cells.bmp", 8, 8, [](int x, int y) {

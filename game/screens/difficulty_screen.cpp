@@ -14,7 +14,7 @@ constexpr int first_offered = 1;
 constexpr int caption_inset = 32;
 
 void answer_menu(Obj& item, int setting_flag) {
-  Loop& screen = scene_of(item);
+  Loop& screen = game_scene(item);
   if (Loop* menu = screen.parent(); menu != nullptr) {
     menu->set_int("setting_flag", setting_flag);
     if (setting_flag != 0) menu->set_int("difficulty", item.get_int("mode"));
@@ -25,7 +25,7 @@ void answer_menu(Obj& item, int setting_flag) {
 }  // namespace
 
 void difficulty_scene(Obj& scene) {
-  Loop& screen = scene_of(scene);
+  Loop& screen = game_scene(scene);
   switch (scene.phase()) {
     case phase::init: {
       screen.set_int("select", 0);

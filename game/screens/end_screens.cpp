@@ -54,10 +54,10 @@ bool confirm_pressed(Obj& scene) {
 }
 
 void start_end_screen(Obj& scene, EndScreen screen) {
-  if (lost_with_caption(screen)) hub_of(scene).play_music_if_on("zt-sci-fi2", 3);
+  if (lost_with_caption(screen)) game_hub(scene).play_music_if_on("zt-sci-fi2", 3);
   scene.set_int("fade", water_rising);
   scene.set_int("water_count", 0);
-  Loop* game = scene_of(scene).parent();
+  Loop* game = game_scene(scene).parent();
   const bool best = game != nullptr && reaches_best(*game, screen.mode);
   scene.set_int("hiscore_flag", best ? 1 : 0);
   if (screen.ending == Ending::clear) scene.set_int("mode", 0);
@@ -93,7 +93,7 @@ void step_end_screen(Obj& scene, EndScreen screen) {
 }
 
 void draw_water(Obj& scene, EndScreen screen) {
-  Kit& kit = kit_of(scene);
+  Kit& kit = game_kit(scene);
   const int water = scene.get_int("water_count");
   const int surface =
       well_top + static_cast<int>((water_full - water) * well_depth * (1.0 / water_full));
@@ -105,7 +105,7 @@ void draw_water(Obj& scene, EndScreen screen) {
 }
 
 void draw_end_screen(Obj& scene, EndScreen screen) {
-  Loop* game = scene_of(scene).parent();
+  Loop* game = game_scene(scene).parent();
   if (game != nullptr) game->draw_window();
   if (lost_with_caption(screen)) draw_cell_at(scene, "gameover", 0, 128, 224);
   draw_water(scene, screen);

@@ -35,7 +35,7 @@ void step_choice(Obj& item, bool highlighted, bool clamped) {
 }
 
 void draw_arrow(Obj& item, int cell, double x, int flash) {
-  Kit& kit = kit_of(item);
+  Kit& kit = game_kit(item);
   if (flash != 0) kit.kit_set_blend(1, 255 - flash);
   draw_cell_centred(item, "cursor", cell, static_cast<int>(x), static_cast<int>(item.y()));
   if (flash != 0) kit.kit_set_blend(0, 255);
@@ -53,7 +53,7 @@ void draw_arrows(Obj& item) {
 }
 
 void item_logic(Obj& item, bool clamped) {
-  Loop& scene = scene_of(item);
+  Loop& scene = game_scene(item);
   const bool highlighted =
       (clamped || scene.get_int("fade") == 0) && item.get_int("select") == scene.get_int("select");
   item.set_int("select_flag", highlighted ? 1 : 0);

@@ -33,7 +33,7 @@ void step_arcade(Obj& item) {
   if ((pad.current() & unlock_chord) == unlock_chord) {
     item.set_int("mode_max", SaveRecord::max_modes);
   }
-  Loop& menu = scene_of(item);
+  Loop& menu = game_scene(item);
   if (confirmed(item)) {
     play_effect(item, "kati");
     // Only mode A asks for a difficulty; cancelling it leaves the menu idle.
@@ -52,7 +52,7 @@ void step_arcade(Obj& item) {
 }  // namespace
 
 void build_menu_items(Obj& scene) {
-  Loop& menu = scene_of(scene);
+  Loop& menu = game_scene(scene);
   menu.set_int("select", 0);
   const Callback callbacks[item_count] = {arcade_item, options_item, exit_item};
   for (int i = 0; i < item_count; ++i) {
@@ -88,7 +88,7 @@ void options_item(Obj& item) {
   menu_item_logic(item);
   if (item.phase() == phase::step && confirmed(item)) {
     play_effect(item, "kati");
-    scene_of(item).run_child(options_scene);
+    game_scene(item).run_child(options_scene);
   }
 }
 
@@ -96,7 +96,7 @@ void exit_item(Obj& item) {
   menu_item_logic(item);
   if (item.phase() == phase::step && confirmed(item)) {
     play_effect(item, "kati");
-    scene_of(item).set_ended(true);
+    game_scene(item).set_ended(true);
   }
 }
 

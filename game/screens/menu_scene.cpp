@@ -53,7 +53,7 @@ void step_menu(Loop& menu) {
 }  // namespace
 
 void menu_scene(Obj& scene) {
-  Loop& menu = scene_of(scene);
+  Loop& menu = game_scene(scene);
   switch (scene.phase()) {
     case phase::init:
       menu.set_image("menu", 0);

@@ -48,7 +48,7 @@ void step_options(Loop& screen) {
 }  // namespace
 
 void options_scene(Obj& scene) {
-  Loop& screen = scene_of(scene);
+  Loop& screen = game_scene(scene);
   switch (scene.phase()) {
     case phase::init:
       screen.set_image("option", 0);
@@ -72,8 +72,8 @@ void options_scene(Obj& scene) {
 }
 
 void build_option_items(Obj& scene) {
-  Loop& screen = scene_of(scene);
-  Data& hub = hub_of(scene);
+  Loop& screen = game_scene(scene);
+  Data& hub = game_hub(scene);
   hub.load_save();
   const SaveRecord& save = hub.save_record();
   screen.set_int("select", 0);
@@ -98,8 +98,8 @@ void options_back_item(Obj& item) {
   if (item.phase() == phase::step && item.get_int("select_flag") == 1 &&
       pad_of(item).is_pressed(pad::button1)) {
     play_effect(item, "kati");
-    hub_of(item).store_save();
-    scene_of(item).set_ended(true);
+    game_hub(item).store_save();
+    game_scene(item).set_ended(true);
   }
 }
 

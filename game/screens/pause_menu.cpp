@@ -51,10 +51,10 @@ void step_pause(Obj& scene) {
 
 // The frozen game underneath, the pause picture over it.
 void draw_pause(Obj& scene) {
-  Loop& pause = scene_of(scene);
+  Loop& pause = game_scene(scene);
   if (pause.parent() != nullptr) pause.parent()->draw_window();
   const bool fading = scene.get_int("fade") != shown;
-  Kit& kit = kit_of(scene);
+  Kit& kit = game_kit(scene);
   if (fading) kit.kit_set_blend(1, scene.get_int("fade_count"));
   scene.draw_image();
   if (fading) kit.kit_set_blend(0, opaque);
@@ -91,8 +91,8 @@ template void pause_scene<Mode::b>(Obj&);
 template void pause_scene<Mode::c>(Obj&);
 
 void build_pause_items(Obj& scene) {
-  Loop& pause = scene_of(scene);
-  hub_of(scene).load_save();
+  Loop& pause = game_scene(scene);
+  game_hub(scene).load_save();
   pause.set_int("select", 0);
   pause.add(make_item(pause, pause_continue_item, 208, 240, 0));
   pause.add(make_item(pause, pause_quit_item, 208, 304, 1));
@@ -103,7 +103,7 @@ void pause_continue_item(Obj& item) {
   menu_item_logic(item);
   if (item.phase() != phase::step || !confirmed(item)) return;
   play_effect(item, "kati");
-  Loop& pause = scene_of(item);
+  Loop& pause = game_scene(item);
   pause.set_int("fade", fading_out);
   pause.set_int("fade_count", opaque);
 }
@@ -112,7 +112,7 @@ void pause_quit_item(Obj& item) {
   menu_item_logic(item);
   if (item.phase() != phase::step || !confirmed(item)) return;
   play_effect(item, "kati");
-  Loop& pause = scene_of(item);
+  Loop& pause = game_scene(item);
   pause.set_ended(true);
   if (pause.parent() != nullptr) pause.parent()->set_ended(true);
 }

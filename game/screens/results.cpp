@@ -21,7 +21,7 @@ void unlock(Obj& scene, int count) {
 }
 
 LocalTime now(Obj& scene) {
-  return kit_of(scene).kit_local_time();
+  return game_kit(scene).kit_local_time();
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ LocalTime now(Obj& scene) {
 // The saved records are reloaded first so that what another screen stored
 // meanwhile is kept; equal results replace the older record.
 void record_result_a(Obj& scene) {
-  Data& hub = hub_of(scene);
+  Data& hub = game_hub(scene);
   hub.load_save();
   if (scene.get_int("difficulty") >= 1 && scene.get_int("gameclear_flag") != 0) {
     unlock(scene, modes_a_and_b);
@@ -41,7 +41,7 @@ void record_result_a(Obj& scene) {
 }
 
 void record_result_b(Obj& scene) {
-  Data& hub = hub_of(scene);
+  Data& hub = game_hub(scene);
   hub.load_save();
   const double par = scene.get_real("par");
   if (par >= par_unlocking_c) unlock(scene, all_modes);
@@ -52,7 +52,7 @@ void record_result_b(Obj& scene) {
 }
 
 void record_result_c(Obj& scene) {
-  Data& hub = hub_of(scene);
+  Data& hub = game_hub(scene);
   hub.load_save();
   const ModeCRecord result{scene.get_int("level"), scene.get_int("block"), now(scene)};
   SaveRecord& save = hub.save_record();

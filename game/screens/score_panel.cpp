@@ -15,8 +15,8 @@ constexpr double number_height = 32.0;
 // this one draw.
 template <typename T>
 void draw_number(Obj& scene, const char* format, T value, double left, double top) {
-  Obj box(&scene_of(scene), "", "default", nullptr, left, top, number_width, number_height, 0.0);
-  box.font_text_format("12", kit_of(scene).kit_get_color(0, 0, 0), format, value);
+  Obj box(&game_scene(scene), "", "default", nullptr, left, top, number_width, number_height, 0.0);
+  box.font_text_format("12", game_kit(scene).kit_get_color(0, 0, 0), format, value);
 }
 
 }  // namespace

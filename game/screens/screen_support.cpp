@@ -2,21 +2,13 @@
 
 namespace vertil {
 
-namespace {
-// Effects of the screens never interrupt each other.
-constexpr int play_in_background = 1;
-}  // namespace
-
-void play_effect(Obj& o, const std::string& name) {
-  hub_of(o).play_sound_if_on(name, play_in_background);
-}
-
 void draw_cell_at(Obj& o, const std::string& image, int cell, int x, int y) {
-  kit_of(o).kit_draw_image(x, y, hub_of(o).images().handle(image, cell), 1);
+  game_kit(o).kit_draw_image(x, y, game_hub(o).images().handle(image, cell), 1);
 }
 
 void draw_cell_centred(Obj& o, const std::string& image, int cell, int x, int y) {
-  kit_of(o).kit_draw_image_rotated(x, y, 1.0, 0.0, hub_of(o).images().handle(image, cell), 1, 0);
+  game_kit(o).kit_draw_image_rotated(x, y, 1.0, 0.0, game_hub(o).images().handle(image, cell), 1,
+                                     0);
 }
 
 Obj make_item(Loop& scene, Callback callback, double left, double top, int select) {

@@ -1,35 +1,24 @@
-// What every menu, pause and end-screen callback needs: the scene an object
-// lives in, its input, the hub, the screens' sounds, and drawing image cells
-// at a point. Items and scenes alike reach their scene through owner(),
-// because a scene is its own owner.
+// What every menu, pause and end-screen callback needs beyond the shortcuts
+// the rules share (scene, hub, kit, sound effects): its input, the save
+// record, and drawing image cells at a point. Items and scenes alike reach
+// their scene through owner(), because a scene is its own owner.
 #pragma once
 
 #include <string>
 
 #include "engine/data.h"
 #include "engine/loop.h"
+#include "game/rules/rule_support.h"
 #include "platform/kit.h"
 
 namespace vertil {
 
-inline Loop& scene_of(Obj& o) {
-  return *o.owner();
-}
 inline Pad& pad_of(Obj& o) {
   return o.owner()->pad();
-}
-inline Data& hub_of(Obj& o) {
-  return *o.hub();
-}
-inline Kit& kit_of(Obj& o) {
-  return o.hub()->kit();
 }
 inline SaveRecord& save_of(Obj& o) {
   return o.hub()->save_record();
 }
-
-// Plays an effect in the background; silent while effects are switched off.
-void play_effect(Obj& o, const std::string& name);
 
 // The image cell with its top-left corner at (x, y), colour key on.
 void draw_cell_at(Obj& o, const std::string& image, int cell, int x, int y);

@@ -280,6 +280,53 @@ struct SdlKit::Impl {
     return ready();
   }
 
+  static void set_hints() {
+    // SDL turns SIGINT and SIGTERM into a quit event only with its handlers
+    // in place; a closing signal must end the game like the close button.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The finished screen goes to the window as plain pixels (shared memory
+    // under X11). Left to itself SDL would route them through an OpenGL
+    // texture, which on a machine whose only OpenGL is a software one costs
+    // more than all the drawing. The environment variable of the same name
+    // still decides when set.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+
+  // Starts SDL's video on a real display. Without one SDL falls back to
+  // drivers that draw nowhere; the game must then fail to start rather than
+  // run invisibly, unless such a driver was asked for by name. An X server
+  // under heavy load can also drop a new connection before it is set up,
+  // which looks the same: when a display is named, it is tried a few times.
+  bool start_video() {
+    const auto named = [](const char* variable) {
+      const char* value = SDL_getenv(variable);
+      return value != nullptr && value[0] != '\0';
+    };
+    const bool display_named = named("DISPLAY") || named("WAYLAND_DISPLAY");
+    constexpr int attempts = 4;
+    for (int attempt = 1;; ++attempt) {
+      set_hints();  // SDL_Quit forgets them
+      if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return false;
+      }
+      video_started = true;
+      const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+      const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+      const bool nowhere = (driver == "offscreen" || driver == "dummy") &&
+                           (requested == nullptr || driver != requested);
+      if (!nowhere) return true;
+      shut_down();
+      if (!display_named || attempt == attempts) {
+        std::fprintf(stderr, "vertil: cannot open a window: no display\n");
+        return false;
+      }
+      SDL_Delay(static_cast<Uint32>(100 * attempt));
+    }
+  }
+
   void set_full_screen(bool on) {
     full_screen = on;
     if (!window) return;
@@ -651,33 +698,7 @@ int SdlKit::kit_set_archive_key(const std::string&) {
 int SdlKit::kit_init() {
   Impl& k = *impl_;
   if (k.ready()) return 0;
-  // SDL turns SIGINT and SIGTERM into a quit event only with its handlers in
-  // place; a closing signal must end the game like the close button.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // The finished screen goes to the window as plain pixels (shared memory
-  // under X11). Left to itself SDL would route them through an OpenGL
-  // texture, which on a machine whose only OpenGL is a software one costs
-  // more than all the drawing. The environment variable of the same name
-  // still decides when set.
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
-    SDL_Quit();
-    return -1;
-  }
-  k.video_started = true;
-  // Without a display SDL falls back to drivers that draw nowhere; the game
-  // must then fail to start rather than run invisibly, unless such a driver
-  // was asked for by name.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") &&
-      (requested == nullptr || driver != requested)) {
-    std::fprintf(stderr, "vertil: cannot open a window: no display\n");
-    k.shut_down();
-    return -1;
-  }
+  if (!k.start_video()) return -1;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (k.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   k.window.reset(SDL_CreateWindow(k.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

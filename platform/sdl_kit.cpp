@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -100,6 +101,7 @@ struct SdlKit::Impl {
   bool video_started = false;
   sdl::Ptr<SDL_Window> window;
   sdl::Ptr<SDL_Surface> frame;      // the screen: every draw lands here
+  void* own_pixels = nullptr;       // the buffer `frame` was made with
   sdl::Ptr<SDL_Renderer> renderer;  // SDL's software renderer, drawing into `frame`
   std::map<int, Image> images;
   int next_image = 1;
@@ -141,7 +143,9 @@ struct SdlKit::Impl {
     images.clear();
     released.reset();
     renderer.reset();
+    if (frame) frame->pixels = own_pixels;  // SDL frees the buffer it made, not the window's
     frame.reset();
+    own_pixels = nullptr;
     window.reset();
     if (video_started) {
       IMG_Quit();
@@ -275,6 +279,7 @@ struct SdlKit::Impl {
   bool open_renderer() {
     frame.reset(SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32, frame_format()));
     if (!frame) return false;
+    own_pixels = frame->pixels;
     SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
     renderer.reset(SDL_CreateSoftwareRenderer(frame.get()));
     return ready();
@@ -330,6 +335,7 @@ struct SdlKit::Impl {
   void set_full_screen(bool on) {
     full_screen = on;
     if (!window) return;
+    stop_sharing();
     SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!on) SDL_SetWindowSize(window.get(), screen_width, screen_height);
   }
@@ -353,6 +359,7 @@ struct SdlKit::Impl {
         closed = true;
         break;
       case SDL_WINDOWEVENT:
+        stop_sharing();
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
         break;
       case SDL_KEYDOWN:
@@ -473,6 +480,10 @@ struct SdlKit::Impl {
   // onto the screen for the mouse.
   void present() {
     settle();
+    if (sharing_window_pixels()) {
+      SDL_UpdateWindowSurface(window.get());
+      return;
+    }
     SDL_Surface* out = SDL_GetWindowSurface(window.get());
     if (out == nullptr) return;
     const ScreenPlacement placed = place_screen(out->w, out->h, screen_width, screen_height);
@@ -491,6 +502,26 @@ struct SdlKit::Impl {
       SDL_BlitScaled(frame.get(), nullptr, out, &shown);
     }
     SDL_UpdateWindowSurface(window.get());
+    if (out->w == screen_width && out->h == screen_height &&
+        out->format->format == frame->format->format && out->pitch == frame->pitch) {
+      frame->pixels = out->pixels;  // the same pixels now: share from here on
+    }
+  }
+
+  // While the window is exactly the screen's size the screen's pixels are
+  // the window's own (X shared memory): every draw lands in the window and
+  // the flip copies nothing, which saved a third of the processor time of a
+  // frame. The window's pixels stay valid until SDL makes new ones, which
+  // it does only after the window changes; every window event and every
+  // switch of full screen therefore stops the sharing first, taking a copy
+  // of the screen back into its own buffer.
+  bool sharing_window_pixels() const { return frame && frame->pixels != own_pixels; }
+
+  void stop_sharing() {
+    if (!sharing_window_pixels()) return;
+    SDL_RenderFlush(renderer.get());
+    std::memcpy(own_pixels, frame->pixels, static_cast<std::size_t>(frame->pitch) * frame->h);
+    frame->pixels = own_pixels;
   }
 
   int draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect& source,
@@ -1207,6 +1238,31 @@ bool SdlKit::read_pixel(int x, int y, int& red, int& green, int& blue) {
   red = static_cast<int>((pixel >> 16) & 0xFF);
   green = static_cast<int>((pixel >> 8) & 0xFF);
   blue = static_cast<int>(pixel & 0xFF);
+  return true;
+}
+
+bool SdlKit::read_window_pixel(int x, int y, int& red, int& green, int& blue) {
+  Impl& k = *impl_;
+  if (!k.ready()) return false;
+  SDL_Surface* out = SDL_GetWindowSurface(k.window.get());
+  if (out == nullptr || x < 0 || y < 0 || x >= out->w || y >= out->h) return false;
+  if (out->format->BytesPerPixel != 4) return false;
+  const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) +
+                                                    static_cast<std::ptrdiff_t>(y) * out->pitch);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(row[x], out->format, &r, &g, &b);
+  red = r;
+  green = g;
+  blue = b;
+  return true;
+}
+
+bool SdlKit::window_pixel_size(int& width, int& height) {
+  Impl& k = *impl_;
+  SDL_Surface* out = k.ready() ? SDL_GetWindowSurface(k.window.get()) : nullptr;
+  if (out == nullptr) return false;
+  width = out->w;
+  height = out->h;
   return true;
 }
 

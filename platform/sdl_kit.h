@@ -29,6 +29,10 @@ class SdlKit final : public Kit {
   // The colour now at screen pixel (x, y) of what has been drawn (before or
   // after the flip). False before kit_init or outside the screen.
   bool read_pixel(int x, int y, int& red, int& green, int& blue);
+  // What the window shows at window pixel (x, y) after the last flip, and
+  // the window's size in pixels. False before kit_init or outside it.
+  bool read_window_pixel(int x, int y, int& red, int& green, int& blue);
+  bool window_pixel_size(int& width, int& height);
   // Writes the screen as a PNG file. 0, or -1.
   int save_screen_png(const std::string& path);
   bool is_full_screen() const;

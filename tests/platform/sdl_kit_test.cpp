@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 
+#include "platform/screen_placement.h"
 #include "test_images.h"
 
 namespace vertil {
@@ -366,6 +367,40 @@ TEST_F(SdlKitWindow, WindowStateAndScreen) {
   EXPECT_NE(kit_.kit_system_cursor("hand"), 0);
   EXPECT_EQ(kit_.kit_set_cursor(kit_.kit_system_cursor("hand")), 0);
   EXPECT_EQ(kit_.kit_system_cursor("no such cursor"), 0);
+}
+
+// The screen shares the window's pixels while their sizes match; switching
+// to full screen and back must neither lose the drawing nor leave the window
+// showing an old picture.
+TEST_F(SdlKitWindow, DrawingSurvivesFullScreenSwitches) {
+  const int colours[] = {red, green, blue, 0xFFFFFF};
+  int windowed = 1;
+  for (const int colour : colours) {
+    kit_.kit_clear_screen();
+    kit_.kit_draw_box(100, 100, 200, 200, colour, 1);
+    EXPECT_EQ(kit_.kit_flip_screen(), 0);
+    expect_colour(150, 150, colour, "the screen after the flip");
+    windowed = 1 - windowed;
+    kit_.ChangeWindowMode(windowed);
+    for (int frame = 0; frame < 3; ++frame) {
+      EXPECT_EQ(kit_.ProcessMessage(), 0);
+      expect_colour(150, 150, colour, "the screen through the switch");
+      EXPECT_EQ(kit_.kit_flip_screen(), 0);
+    }
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(kit_.window_pixel_size(width, height));
+    EXPECT_EQ(width > 640, windowed == 0) << "full screen is larger, a window is not";
+    const ScreenPlacement placed = place_screen(width, height, 640, 480);
+    const auto shown = [&](int screen_x, int screen_y) {
+      Rgb c;
+      EXPECT_TRUE(kit_.read_window_pixel(placed.x + screen_x * placed.width / 640,
+                                         placed.y + screen_y * placed.height / 480, c.r, c.g, c.b));
+      return (c.r << 16) | (c.g << 8) | c.b;
+    };
+    EXPECT_EQ(shown(150, 150), colour) << "the window shows the box, " << width << " x " << height;
+    EXPECT_EQ(shown(50, 50), 0) << "and the clear screen around it";
+  }
 }
 
 TEST_F(SdlKitWindow, WaitSleepsUntilTheTarget) {

@@ -177,10 +177,7 @@ struct SdlKit::Impl {
   // screen, so a pending clear need not be done.
   template <typename Draw>
   int drawing(Draw&& draw, bool covers_screen = false) {
-    if (clear_pending) {
-      clear_pending = false;
-      if (!covers_screen) clear_now();
-    }
+    take_pending_clear(covers_screen);
     if (blend_mode != blend_subtract) return draw();
     invert_clip_area();
     const int result = draw();
@@ -197,12 +194,16 @@ struct SdlKit::Impl {
     SDL_FillRect(frame.get(), nullptr, SDL_MapRGBA(frame->format, 0, 0, 0, 255));
   }
 
+  // Does the clear waiting for a draw, unless that draw covers it anyway.
+  void take_pending_clear(bool covered) {
+    if (!clear_pending) return;
+    clear_pending = false;
+    if (!covered) clear_now();
+  }
+
   // Everything drawn so far is in `frame`.
   void settle() {
-    if (clear_pending) {
-      clear_pending = false;
-      clear_now();
-    }
+    take_pending_clear(false);
     SDL_RenderFlush(renderer.get());
   }
 
@@ -525,15 +526,17 @@ struct SdlKit::Impl {
   }
 
   int draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect& source,
-                   const SDL_FRect& target, double degrees, bool mirrored) {
+                   const SDL_FRect& target, double degrees = 0.0,
+                   SDL_RendererFlip flip = SDL_FLIP_NONE, bool covers_screen = false) {
     prepare_texture(texture, opaque);
-    const SDL_RendererFlip flip = mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-    return drawing([&] {
-      return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr, flip) ==
-                     0
-                 ? 0
-                 : -1;
-    });
+    return drawing(
+        [&] {
+          return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr,
+                                   flip) == 0
+                     ? 0
+                     : -1;
+        },
+        covers_screen);
   }
 
   // One image cell drawn into `target` (screen pixels), turned by `degrees`
@@ -562,15 +565,7 @@ struct SdlKit::Impl {
                                clip_is_whole_screen() && target.x <= 0.0f && target.y <= 0.0f &&
                                target.x + target.w >= static_cast<float>(screen_width) &&
                                target.y + target.h >= static_cast<float>(screen_height);
-    prepare_texture(texture, opaque);
-    return drawing(
-        [&] {
-          return SDL_RenderCopyExF(renderer.get(), texture, &image.source, &target, degrees,
-                                   nullptr, flip) == 0
-                     ? 0
-                     : -1;
-        },
-        covers_screen);
+    return draw_texture(texture, opaque, image.source, target, degrees, flip, covers_screen);
   }
 
   int fill_spans(const std::vector<Span>& spans) {
@@ -1083,7 +1078,7 @@ int SdlKit::kit_draw_text(int x, int y, const std::string& text, int colour, int
   const SDL_Rect source{0, 0, shown.width, shown.height};
   const SDL_FRect target{static_cast<float>(x - shown.offset), static_cast<float>(y - shown.offset),
                          static_cast<float>(shown.width), static_cast<float>(shown.height)};
-  return k.draw_texture(shown.texture, false, source, target, 0.0, false);
+  return k.draw_texture(shown.texture, false, source, target);
 }
 
 int SdlKit::kit_text_width(const std::string& text, int length, int font, int) {
@@ -1272,10 +1267,7 @@ int SdlKit::save_screen_png(const std::string& path) {
   k.settle();
   sdl::Ptr<SDL_Surface> shot(SDL_DuplicateSurface(k.frame.get()));
   if (!shot) return -1;
-  for (int y = 0; y < shot->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
-    for (int x = 0; x < shot->w; ++x) row[x] |= 0xFF000000U;
-  }
+  make_solid(shot.get());
   return IMG_SavePNG(shot.get(), native_path(path).c_str()) == 0 ? 0 : -1;
 }
 

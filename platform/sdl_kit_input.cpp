@@ -111,6 +111,13 @@ int SdlKit::Impl::controller_bits() const {
   return bits;
 }
 
+void SdlKit::Impl::screen_point(int window_x, int window_y, int& x, int& y) const {
+  const float sx = (static_cast<float>(window_x) - mouse_origin_x) * mouse_factor_x;
+  const float sy = (static_cast<float>(window_y) - mouse_origin_y) * mouse_factor_y;
+  x = std::clamp(static_cast<int>(std::floor(sx)), 0, screen_width - 1);
+  y = std::clamp(static_cast<int>(std::floor(sy)), 0, screen_height - 1);
+}
+
 // --- input --------------------------------------------------------------------
 
 int SdlKit::kit_get_pad_state(int input_type) {
@@ -142,10 +149,7 @@ int SdlKit::kit_get_mouse_point(int& x, int& y) {
   int wx = 0;
   int wy = 0;
   SDL_GetMouseState(&wx, &wy);
-  const float sx = (static_cast<float>(wx) - k.mouse_origin_x) * k.mouse_factor_x;
-  const float sy = (static_cast<float>(wy) - k.mouse_origin_y) * k.mouse_factor_y;
-  x = std::clamp(static_cast<int>(std::floor(sx)), 0, k.screen_width - 1);
-  y = std::clamp(static_cast<int>(std::floor(sy)), 0, k.screen_height - 1);
+  k.screen_point(wx, wy, x, y);
   return 0;
 }
 

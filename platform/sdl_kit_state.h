@@ -2,6 +2,8 @@
 // concern each:
 //   sdl_kit_window.cpp  set-up, the window, its events and full screen, the
 //                       screen and how it is shown in the window, time
+//   sdl_kit_message_box.cpp  message boxes: the system's, or one drawn in
+//                       the window
 //   sdl_kit_draw.cpp    blending, clipping and every draw call
 //   sdl_kit_images.cpp  decoding pictures into sheets and cells
 //   sdl_kit_text.cpp    fonts and text (on sdl_text.h)
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/circle_raster.h"
+#include "platform/message_panel.h"
 #include "platform/random.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_handles.h"
@@ -92,6 +95,7 @@ struct SdlKit::Impl {
   int screen_height = 480;
   int colour_bits = 16;
   bool full_screen = true;
+  bool icon_wanted = false;  // kit_set_window_icon was called
 
   // Declared before the textures and fonts, so destroyed after them: a
   // texture must go before the renderer that made it, and the renderer
@@ -109,12 +113,23 @@ struct SdlKit::Impl {
   // start-up time.
   std::shared_ptr<sdl::Sheet> released;
   sdl::Text text;
+  // The message box drawn in the window has fonts of its own, so the
+  // game's font handles and their limit stay as they are.
+  sdl::Text box_text;
+  int box_font = -1;
+  bool system_box_failed = false;  // it will not open later either
   sdl::Audio audio;
   std::map<std::string, sdl::Ptr<SDL_Cursor>> cursors;
   sdl::Ptr<SDL_GameController> controller;
   SDL_JoystickID controller_id = -1;
 
   bool closed = false;
+  bool devices_open = false;  // kit_init has run to its end
+  // Full screen without a window manager that does it: the window itself
+  // covers the display.
+  bool covering_display = false;
+  // Where the window was and how large before full screen, to go back there.
+  SDL_Rect windowed_place{0, 0, 0, 0};
   int blend_mode = sdl::blend_none;
   int blend_level = 255;
   // A clear waits for the next draw: when that draw covers the whole screen
@@ -152,7 +167,17 @@ struct SdlKit::Impl {
   // under heavy load can also drop a new connection before it is set up,
   // which looks the same: when a display is named, it is tried a few times.
   bool start_video();
+  // Starts video when needed and opens the window, windowed at the screen's
+  // size in the middle of the display, with the icon when one was asked
+  // for. False (the reason on standard error) when it cannot.
+  bool open_window();
+  void set_icon();
+  // Goes full screen or back to the window the player had. Full screen is
+  // the window manager's where it can; otherwise the window moves and grows
+  // to cover its display itself.
   void set_full_screen(bool on);
+  bool is_shown_full_screen() const;
+  void cover_display();
   void handle(const SDL_Event& event);
   // Shows the screen in the window and remembers how window points map back
   // onto the screen for the mouse.
@@ -177,6 +202,20 @@ struct SdlKit::Impl {
   // falls between two readings would otherwise be lost.
   int keyboard_bits();
   int controller_bits() const;
+  // The screen pixel under a window point, clamped to the screen.
+  void screen_point(int window_x, int window_y, int& x, int& y) const;
+
+  // --- message boxes (sdl_kit_message_box.cpp) -----------------------------
+  // The system's box; nothing when it cannot open.
+  std::optional<MessageBoxAnswer> ask_system_box(WindowHandle owner, const std::string& text,
+                                                 const std::string& caption,
+                                                 MessageBoxButtons buttons);
+  // The same box drawn in the window (opened first when there is none) and
+  // answered there; nothing when no window or no font can be had.
+  std::optional<MessageBoxAnswer> ask_in_window(const std::string& text, const std::string& caption,
+                                                MessageBoxButtons buttons);
+  void draw_panel(const MessagePanel& panel, SDL_Surface* backdrop, const PanelButton* pressed);
+  void draw_box_text(const PanelText& text, int colour);
 
   // --- blending and drawing (sdl_kit_draw.cpp) -----------------------------
   void apply_clip();

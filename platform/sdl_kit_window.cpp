@@ -11,8 +11,32 @@
 
 #include "platform/screen_placement.h"
 #include "platform/sdl_kit_state.h"
+#include "platform/sdl_window_manager.h"
+#include "platform/whole_scale.h"
 
 namespace vertil {
+
+namespace {
+
+// The icon the window shows: the generated one, in the size window managers
+// scale best from for a title bar and a task list.
+constexpr const char* icon_path = "data/icon/64x64/vertil.png";
+
+// Blackens what the shown screen leaves of the window: up to four bars.
+void fill_bars(SDL_Surface* out, const SDL_Rect& shown) {
+  const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
+  const SDL_Rect bars[4] = {
+      {0, 0, out->w, shown.y},
+      {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
+      {0, shown.y, shown.x, shown.h},
+      {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(out, &bar, black);
+  }
+}
+
+}  // namespace
 
 void SdlKit::Impl::shut_down() {
   audio.close();
@@ -27,6 +51,10 @@ void SdlKit::Impl::shut_down() {
   frame.reset();
   own_pixels = nullptr;
   window.reset();
+  covering_display = false;
+  devices_open = false;
+  box_text.release_all();
+  box_font = -1;
   if (video_started) {
     IMG_Quit();
     SDL_Quit();
@@ -56,6 +84,10 @@ void SdlKit::Impl::set_hints() {
   // SDL turns SIGINT and SIGTERM into a quit event only with its handlers
   // in place; a closing signal must end the game like the close button.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  // The close button is the window's own event, which a message box on
+  // screen answers and the game otherwise ends on; a quit event then only
+  // ever means such a signal.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The finished screen goes to the window as plain pixels (shared memory
   // under X11). Left to itself SDL would route them through an OpenGL
@@ -94,12 +126,76 @@ bool SdlKit::Impl::start_video() {
   }
 }
 
+bool SdlKit::Impl::open_window() {
+  if (!start_video()) return false;
+  // Windowed first, whatever the mode: full screen is entered from a
+  // window, which is also the place it goes back to.
+  window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                screen_width, screen_height, SDL_WINDOW_RESIZABLE));
+  if (!window || !open_renderer()) {
+    std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
+    shut_down();
+    return false;
+  }
+  // Smaller, the screen could only shrink, and lines of one width in the
+  // game would come out one or zero pixels wide.
+  SDL_SetWindowMinimumSize(window.get(), screen_width, screen_height);
+  if (icon_wanted) set_icon();
+  SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer.get());
+  clip = SDL_Rect{0, 0, screen_width, screen_height};
+  apply_clip();
+  return true;
+}
+
+void SdlKit::Impl::set_icon() {
+  const sdl::Ptr<SDL_Surface> icon(IMG_Load(icon_path));
+  if (!icon) {
+    std::fprintf(stderr, "vertil: no window icon: %s\n", IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window.get(), icon.get());
+}
+
+bool SdlKit::Impl::is_shown_full_screen() const {
+  return covering_display || (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SdlKit::Impl::set_full_screen(bool on) {
   full_screen = on;
-  if (!window) return;
+  if (!window || on == is_shown_full_screen()) return;
   stop_sharing();
-  SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!on) SDL_SetWindowSize(window.get(), screen_width, screen_height);
+  if (on) {
+    SDL_GetWindowPosition(window.get(), &windowed_place.x, &windowed_place.y);
+    SDL_GetWindowSize(window.get(), &windowed_place.w, &windowed_place.h);
+    if (sdl::window_manager_does_full_screen(window.get())) {
+      SDL_SetWindowFullscreen(window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      cover_display();
+    }
+    return;
+  }
+  if (covering_display) {
+    covering_display = false;
+    SDL_SetWindowBordered(window.get(), SDL_TRUE);
+  } else {
+    SDL_SetWindowFullscreen(window.get(), 0);
+  }
+  SDL_SetWindowSize(window.get(), windowed_place.w, windowed_place.h);
+  SDL_SetWindowPosition(window.get(), windowed_place.x, windowed_place.y);
+}
+
+void SdlKit::Impl::cover_display() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window.get()), 0), &bounds) != 0) {
+    std::fprintf(stderr, "vertil: no full screen: %s\n", SDL_GetError());
+    return;
+  }
+  covering_display = true;
+  SDL_SetWindowBordered(window.get(), SDL_FALSE);
+  SDL_SetWindowPosition(window.get(), bounds.x, bounds.y);
+  SDL_SetWindowSize(window.get(), bounds.w, bounds.h);
+  SDL_RaiseWindow(window.get());
 }
 
 void SdlKit::Impl::handle(const SDL_Event& event) {
@@ -152,12 +248,17 @@ void SdlKit::Impl::present() {
   mouse_origin_y = static_cast<float>(shown.y);
   mouse_factor_x = static_cast<float>(screen_width) / static_cast<float>(shown.w);
   mouse_factor_y = static_cast<float>(screen_height) / static_cast<float>(shown.h);
-  // The bars beside a screen that does not fill the window must be black.
-  if (shown.w != out->w || shown.h != out->h) {
-    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
-  }
-  if (shown.w == screen_width && shown.h == screen_height) {
+  fill_bars(out, shown);
+  const bool same_layout = out->format->format == frame->format->format;
+  if (placed.factor == 1) {
     SDL_BlitSurface(frame.get(), nullptr, out, &shown);
+  } else if (placed.factor > 1 && same_layout && SDL_LockSurface(out) == 0) {
+    auto* corner = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                             static_cast<std::ptrdiff_t>(shown.y) * out->pitch) +
+                   shown.x;
+    scale_whole(static_cast<const Uint32*>(frame->pixels), screen_width, screen_height,
+                frame->pitch, corner, out->pitch, placed.factor);
+    SDL_UnlockSurface(out);
   } else {
     SDL_BlitScaled(frame.get(), nullptr, out, &shown);
   }
@@ -181,8 +282,10 @@ SdlKit::~SdlKit() = default;
 // --- set-up -----------------------------------------------------------------
 
 int SdlKit::kit_set_window_icon(int) {
+  impl_->icon_wanted = true;
+  if (impl_->window) impl_->set_icon();
   return 0;
-}  // the desktop file supplies the icon
+}
 
 int SdlKit::kit_set_window_text(const std::string& title) {
   impl_->title = title;
@@ -223,21 +326,13 @@ int SdlKit::kit_set_archive_key(const std::string&) {
 
 int SdlKit::kit_init() {
   Impl& k = *impl_;
-  if (k.ready()) return 0;
-  if (!k.start_video()) return -1;
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (k.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  k.window.reset(SDL_CreateWindow(k.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  k.screen_width, k.screen_height, flags));
-  if (!k.window || !k.open_renderer()) {
-    std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
-    k.shut_down();
-    return -1;
-  }
-  SDL_SetRenderDrawColor(k.renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(k.renderer.get());
-  k.clip = SDL_Rect{0, 0, k.screen_width, k.screen_height};
-  k.apply_clip();
+  if (k.devices_open) return 0;
+  // A message box before kit_init may have had to open the window already;
+  // a closing signal that came while it waited still counts.
+  const bool opened_for_a_box = k.ready();
+  if (!opened_for_a_box && !k.open_window()) return -1;
+  if (!opened_for_a_box) k.closed = false;
+  if (k.full_screen) k.set_full_screen(true);
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) k.open_any_controller();
@@ -245,7 +340,7 @@ int SdlKit::kit_init() {
 
   const auto clock = std::chrono::high_resolution_clock::now().time_since_epoch().count();
   k.random.seed_with(static_cast<std::uint32_t>(clock ^ (clock >> 32)));
-  k.closed = false;
+  k.devices_open = true;
   return 0;
 }
 
@@ -265,46 +360,6 @@ int SdlKit::ProcessMessage() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) k.handle(event);
   return k.closed ? -1 : 0;
-}
-
-MessageBoxAnswer SdlKit::kit_message_box(WindowHandle owner, const std::string& text,
-                                         const std::string& caption, MessageBoxButtons buttons) {
-  constexpr int id_yes = 1;
-  constexpr int id_no = 2;
-  constexpr int id_ok = 3;
-  const bool yes_no = buttons == MessageBoxButtons::yes_no;
-  const SDL_MessageBoxButtonData yes_no_buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, id_yes, "Yes"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, id_no, "No"},
-  };
-  const SDL_MessageBoxButtonData ok_button[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, id_ok,
-       "OK"},
-  };
-  SDL_MessageBoxData data{};
-  data.flags = SDL_MESSAGEBOX_INFORMATION;
-  data.window = static_cast<SDL_Window*>(owner);
-  data.title = caption.c_str();
-  data.message = text.c_str();
-  data.numbuttons = yes_no ? 2 : 1;
-  data.buttons = yes_no ? yes_no_buttons : ok_button;
-
-  const MessageBoxAnswer fallback = yes_no ? MessageBoxAnswer::no : MessageBoxAnswer::ok;
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return fallback;
-  }
-  switch (pressed) {
-    case id_yes:
-      return MessageBoxAnswer::yes;
-    case id_no:
-      return MessageBoxAnswer::no;
-    case id_ok:
-      return MessageBoxAnswer::ok;
-    default:  // closed without a button
-      return fallback;
-  }
 }
 
 // --- screen -------------------------------------------------------------------
@@ -398,6 +453,22 @@ bool SdlKit::window_pixel_size(int& width, int& height) {
   if (out == nullptr) return false;
   width = out->w;
   height = out->h;
+  return true;
+}
+
+bool SdlKit::get_window_place(int& x, int& y, int& width, int& height) {
+  SDL_Window* window = impl_->window.get();
+  if (window == nullptr) return false;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &width, &height);
+  return true;
+}
+
+bool SdlKit::set_window_place(int x, int y, int width, int height) {
+  SDL_Window* window = impl_->window.get();
+  if (window == nullptr) return false;
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, x, y);
   return true;
 }
 

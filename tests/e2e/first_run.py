@@ -21,7 +21,8 @@ Cases:
   question_click_yes, question_click_no
                     a click on each button: full screen, or a window.
   question_close    the window's close button (WM_DELETE_WINDOW): No, and
-                    the game goes on in its window.
+                    the game goes on in its window; closed again from the
+                    menu, the game ends (code 0).
   question_sigterm  SIGTERM while the question waits ends the game (code 0).
   system_box        with core fonts the system box opens instead (no window
                     of the game yet) and its Return answers Yes.
@@ -432,9 +433,14 @@ def case_question_click_no(s):
 def case_question_close(s):
     start_game(s, lambda s, _: send_close(s.env["DISPLAY"], s.window))
     s.expect_windowed()
-    # The close answered the box; it did not end the game.
-    time.sleep(1.0)
+    # The close answered the box; it did not end the game. Once the game
+    # runs, the close button ends it.
     s.expect_running("after the close button answered the question")
+    send_close(s.env["DISPLAY"], s.window)
+    code = s.wait_exit()
+    log(f"game ended with code {code} after the close button")
+    if code != 0:
+        raise Failure(f"exit code {code} after the close button")
 
 
 def case_question_sigterm(s):

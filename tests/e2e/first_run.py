@@ -45,18 +45,16 @@ import sys
 # Run from the source tree, it must leave no compiled files there.
 sys.dont_write_bytecode = True
 
-import argparse
 import ctypes
 import os
 import re
-import shutil
 import signal
 import subprocess
 import tempfile
 import time
 
 from real_window import (SCALED_H, SCALED_W, START_TIMEOUT, Failure, Session, Xvfb, log,
-                         run, run_case)
+                         parse_arguments, run, run_case)
 
 # The message panel's plain colours, as the kit draws them.
 PANEL = (0x22, 0x26, 0x3A)
@@ -571,18 +569,10 @@ CASES = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--game", required=True, help="the vertil executable")
-    parser.add_argument("--data", required=True, help="the generated data directory")
-    parser.add_argument("--keep", help="directory for full-size screenshots")
-    args = parser.parse_args()
-    for tool in ("xdotool", "xwininfo", "xprop", "import", "convert", "tesseract"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return 1
-    if args.keep:
-        os.makedirs(args.keep, exist_ok=True)
+    args = parse_arguments(__doc__.splitlines()[0], CASES,
+                           ("xdotool", "xwininfo", "xprop", "import", "convert", "tesseract"))
+    if args is None:
+        return 1
 
     function, screen, options = CASES[args.case]
     xvfb = Xvfb(screen=screen, extra_args=options)

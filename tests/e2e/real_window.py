@@ -490,19 +490,29 @@ def run_case(name, case, xvfb, make_session, data):
     return 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=sorted(CASES))
+def parse_arguments(description, cases, tools):
+    """CASE --game PATH --data DIR [--keep DIR]; None (after saying which)
+    when one of the tools is missing."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("case", choices=sorted(cases))
     parser.add_argument("--game", required=True, help="the vertil executable")
     parser.add_argument("--data", required=True, help="the generated data directory")
     parser.add_argument("--keep", help="directory for full-size screenshots")
     args = parser.parse_args()
-    for tool in ("xdotool", "xwininfo", "import", "convert"):
+    for tool in tools:
         if shutil.which(tool) is None:
             print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return 1
+            return None
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
+    return args
+
+
+def main():
+    args = parse_arguments(__doc__.splitlines()[0], CASES,
+                           ("xdotool", "xwininfo", "import", "convert"))
+    if args is None:
+        return 1
 
     xvfb = Xvfb()
     data = os.path.abspath(args.data)

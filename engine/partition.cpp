@@ -1,4 +1,4 @@
-#include "scene/partition.h"
+#include "engine/partition.h"
 
 #include <cstdio>
 

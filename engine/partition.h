@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/id_set.h"
 #include "engine/part.h"
-#include "scene/id_set.h"
 
 namespace vertil {
 

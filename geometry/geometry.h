@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "engine/value.h"
+#include "geometry/point.h"
 
 namespace vertil {
 

@@ -1,11 +1,10 @@
-#include "sim/poly.h"
+#include "geometry/poly.h"
 
 #include <bit>
 #include <cstdint>
 #include <stdexcept>
 
-#include "engine/obj.h"
-#include "sim/geometry.h"
+#include "geometry/geometry.h"
 
 namespace vertil {
 
@@ -39,15 +38,15 @@ constinit thread_local TurnCache turn_cache;
 
 }  // namespace
 
-int Poly::build_from(const Obj& object) {
+int Poly::build_from(const Box& box) {
   clear();
-  const double l = object.left();
-  const double r = object.right();
-  const double t = object.top();
-  const double b = object.bottom();
-  const double cx = object.x();
-  const double cy = object.y();
-  switch (object.shape()) {
+  const double l = box.left();
+  const double r = box.right();
+  const double t = box.top();
+  const double b = box.bottom();
+  const double cx = box.x();
+  const double cy = box.y();
+  switch (box.shape) {
     case 0:  // rectangle
       add_vertex({r, b});
       add_vertex({l, b});
@@ -110,7 +109,7 @@ int Poly::build_from(const Obj& object) {
   }
   // Applied at angle 0 too: c + (p - c) need not give back p to the last
   // bit, and resting distances depend on those bits.
-  rotate_all(object.angle(), cx, cy);
+  rotate_all(box.angle, cx, cy);
   return size();
 }
 
@@ -204,6 +203,12 @@ bool Poly::overlaps(const Poly& other) const {
     if (crosses_segment(v, other.next(i))) return true;
   }
   return false;
+}
+
+bool outlines_overlap(const Poly& mine, const Poly& theirs) {
+  // The outline test is one-sided; a body wholly inside the other is only
+  // seen from the larger one.
+  return mine.overlaps(theirs) || theirs.overlaps(mine);
 }
 
 }  // namespace vertil

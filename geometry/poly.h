@@ -11,20 +11,19 @@
 #include <array>
 #include <cstddef>
 
-#include "engine/value.h"
+#include "geometry/box.h"
+#include "geometry/point.h"
 
 namespace vertil {
-
-class Obj;
 
 class Poly {
  public:
   static constexpr std::size_t capacity = 12;
 
-  // Replaces the vertices with the outline of the object's shape kind on its
-  // unrotated box, then turns them about its centre by its angle. Unknown
+  // Replaces the vertices with the outline of the box's shape kind on the
+  // unturned box, then turns them about its centre by its angle. Unknown
   // kinds give an empty outline. Returns the vertex count.
-  int build_from(const Obj& object);
+  int build_from(const Box& box);
   // Throws std::length_error beyond the capacity.
   void add_vertex(Point p);
   void clear() { count_ = 0; }
@@ -58,7 +57,8 @@ class Poly {
   std::size_t count_ = 0;
 };
 
-// Whether two outlines overlap, asked both ways (the last step of Obj::hits).
+// Whether two outlines overlap, asked both ways (the last step of the
+// objects' precise hit test).
 bool outlines_overlap(const Poly& mine, const Poly& theirs);
 
 }  // namespace vertil

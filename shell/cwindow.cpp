@@ -1,6 +1,7 @@
-#include "engine/cwindow.h"
+#include "shell/cwindow.h"
 
-#include "engine/loop.h"
+#include "platform/kit.h"
+#include "shell/loop.h"
 
 namespace vertil {
 
@@ -20,7 +21,32 @@ void Cwindow::add(const Obj& object) {
   Obj copy = object;
   copy.set_window_name(name_);
   copy.set_kind(obj_kind::in_table);
-  owner()->pending_.push_back(std::move(copy));
+  scene().pending_.push_back(std::move(copy));
+}
+
+Loop& Cwindow::scene() {
+  return Loop::of(*this);
+}
+
+void Cwindow::call_placed(Obj& member, Callback f) {
+  if (!(member.follow_view() && follow_view())) {
+    Obj::call_placed(member, f);
+    return;
+  }
+  if (!view_.overlaps_box(member)) return;
+  scene().kit().kit_set_draw_area(static_cast<int>(left()), static_cast<int>(top()),
+                                  static_cast<int>(left() + width()),
+                                  static_cast<int>(top() + height()));
+  member.move_x(-view_.left());
+  member.move_y(-view_.top());
+  member.move_x(left());
+  member.move_y(top());
+  f(member);
+  member.move_x(-left());
+  member.move_y(-top());
+  member.move_x(view_.left());
+  member.move_y(view_.top());
+  member.clip_off();
 }
 
 void Cwindow::draw_window() {
@@ -31,7 +57,7 @@ void Cwindow::draw_window() {
 
 void Cwindow::step() {
   Obj::step();
-  Loop& scene = *owner();
+  Loop& scene = this->scene();
   const Mouse& scene_mouse = scene.mouse();
 
   local_mouse_ = scene_mouse;
@@ -94,7 +120,7 @@ void Cwindow::set_follow(int id, double width, double height) {
 
 void Cwindow::follow() {
   if (follow_rect_.id() == -1) return;
-  const Obj& target = owner()->object(follow_rect_.id());
+  const Obj& target = scene().object(follow_rect_.id());
   follow_rect_.set_position(view_.position());
   double dx = 0;
   double dy = 0;

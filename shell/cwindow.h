@@ -11,6 +11,8 @@
 
 namespace vertil {
 
+class Loop;
+
 class Cwindow : public Obj {
  public:
   Cwindow(Loop* owner, std::string name, Callback callback);
@@ -44,7 +46,15 @@ class Cwindow : public Obj {
   Mouse& local_mouse() { return local_mouse_; }
   Mouse& view_mouse() { return view_mouse_; }
 
+ protected:
+  // A member that follows the view is drawn through this window's view when
+  // clipping is on: skipped when outside the view, otherwise drawn with
+  // the draw area cut to the window. Any other goes the plain way.
+  void call_placed(Obj& member, Callback f) override;
+
  private:
+  Loop& scene();
+
   std::string name_;
   bool clip_ = false;
   Layers layers_;

@@ -1,9 +1,9 @@
-#include "engine/loop.h"
+#include "shell/loop.h"
 
 #include <memory>
 
-#include "engine/data.h"
 #include "platform/kit.h"
+#include "resources/core.h"
 
 namespace vertil {
 
@@ -14,9 +14,9 @@ constexpr double partition_cell_size = 32.0;
 constexpr int frame_ms = 33;
 }  // namespace
 
-Loop::Loop(Data* hub, Loop* parent, Callback callback)
-    : Cwindow(this, "", callback),
-      Partition(partition_cell_size),
+Loop::Loop(Core* hub, Loop* parent, Callback callback)
+    : SceneBase(partition_cell_size),
+      Cwindow(this, "", callback),
       hub_(hub),
       parent_(parent),
       mouse_(this),
@@ -33,15 +33,6 @@ Loop::Loop(Data* hub, Loop* parent, Callback callback)
 
 Kit& Loop::kit() {
   return hub_->kit();
-}
-
-Simulate& Loop::motion_probe(const Obj& object) {
-  if (motion_probe_) {
-    motion_probe_->reset(object);
-  } else {
-    motion_probe_.emplace(object);
-  }
-  return *motion_probe_;
 }
 
 void Loop::step() {

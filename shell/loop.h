@@ -6,32 +6,30 @@
 
 #include <deque>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/cwindow.h"
+#include "engine/scene_base.h"
 #include "scene/hit.h"
 #include "scene/label.h"
 #include "scene/pad.h"
-#include "scene/partition.h"
-#include "sim/outline_cache.h"
-#include "sim/simulate.h"
+#include "shell/cwindow.h"
 
 namespace vertil {
 
+class Core;
 class Kit;
 
-class Loop : public Cwindow, public Partition {
+class Loop final : public SceneBase, public Cwindow {
  public:
   // Sizes itself to the kit's screen; kind 1.
-  Loop(Data* hub, Loop* parent, Callback callback);
+  Loop(Core* hub, Loop* parent, Callback callback);
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
   ~Loop() override = default;
 
-  Data* hub() override { return hub_; }
+  Core* hub() override { return hub_; }
   // The number of slots of the object table.
   int id() const override { return slot_count_; }
   // The window step, then the other windows.
@@ -58,15 +56,15 @@ class Loop : public Cwindow, public Partition {
   void draw_windows();
   void lower_window(const std::string& name);
   void raise_window(const std::string& name);
-  Cwindow* window(const std::string& name);
+  Cwindow* window(const std::string& name) override;
   using Obj::window;
 
   // The object table. object and destroy_object_at throw std::out_of_range
   // ("vector:: at(size_t)") for an id outside the table, negative ids too.
-  Obj& object(int id);
+  Obj& object(int id) override;
   void add_object(const Obj& object);
   void destroy_object(const Obj& object);
-  void destroy_object_at(int id);
+  void destroy_object_at(int id) override;
   void flush();
   // The smallest free id, removed from the free set; -1 when none.
   int take_free_id();
@@ -86,14 +84,13 @@ class Loop : public Cwindow, public Partition {
   std::size_t pending_count() const { return pending_.size(); }
   int frame_start() const { return frame_start_; }
   Kit& kit();
-  // Outlines of the table's objects, reused by every probe of the scene.
-  OutlineCache& outline_cache() { return outlines_; }
-  // A probe that the motion step reuses for every body of the scene, so that
-  // a resting body's frame allocates nothing. Made a copy of the object.
-  Simulate& motion_probe(const Obj& object);
+
+  // The scene that owns the object (a scene owns itself). Every object of
+  // the program lives in a frame loop's scene.
+  static Loop& of(Obj& object) { return static_cast<Loop&>(*object.owner()); }
 
  private:
-  Data* hub_;
+  Core* hub_;
   int frame_start_ = 0;
   bool first_frame_ = true;
   Loop* parent_;
@@ -111,8 +108,6 @@ class Loop : public Cwindow, public Partition {
   std::vector<Obj> pending_;
   Label labels_;
   Hit hits_;
-  OutlineCache outlines_;
-  std::optional<Simulate> motion_probe_;
 
   friend class Cwindow;
 };

@@ -2,7 +2,7 @@
 // that draw and step the windows bottom first.
 #include <algorithm>
 
-#include "engine/loop.h"
+#include "shell/loop.h"
 
 namespace vertil {
 

@@ -4,7 +4,7 @@
 // smallest first.
 #include <stdexcept>
 
-#include "engine/loop.h"
+#include "shell/loop.h"
 
 namespace vertil {
 
@@ -31,7 +31,7 @@ void Loop::add_object(const Obj& object) {
   Obj& o = objects_[static_cast<std::size_t>(id)];
   o.set_id(id);
   o.set_owner(this);
-  o.footprint().set_scene(this);
+  o.footprint().set_partition(this);
   if (!o.layer().empty()) {
     if (Cwindow* w = window(o.window_name())) w->layers().put(o.layer(), id);
   }

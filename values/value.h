@@ -5,14 +5,13 @@
 // was written with yields that slot's own value (0 for a fresh cell).
 #pragma once
 
-#include <complex>
 #include <cstdint>
 #include <string>
 #include <utility>
 
-namespace vertil {
+#include "geometry/point.h"
 
-using Point = std::complex<double>;
+namespace vertil {
 
 class Value {
  public:

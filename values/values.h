@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/value.h"
+#include "values/value.h"
 
 namespace vertil {
 

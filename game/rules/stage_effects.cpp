@@ -1,4 +1,4 @@
-#include "game/screens/stage_effects.h"
+#include "game/rules/stage_effects.h"
 
 #include "game/rules/rule_support.h"
 

@@ -1,4 +1,4 @@
-#include "engine/data.h"
+#include "game/screens/data.h"
 
 #include <cstdlib>
 #include <string>
@@ -157,9 +157,9 @@ int Data::start_up() {
 }
 
 void Data::set_up_piece_tables() {
-  for (const PieceShape& piece : piece_shapes) blocks_.add(piece.name, piece.shape);
-  color_bag_.fill(kit(), piece_colors);
-  shape_bag_.fill(kit(), blocks_.size());
+  for (const PieceShape& piece : piece_shapes) blocks().add(piece.name, piece.shape);
+  color_bag().fill(kit(), piece_colors);
+  shape_bag().fill(kit(), blocks().size());
 }
 
 void Data::load_images() {

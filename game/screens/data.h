@@ -1,21 +1,18 @@
-// The application's resource hub: the shared tables of Core plus what the
-// game needs at application level: the piece shape table and the two random
-// bags, the save record, players that heed the player's sound options,
-// and the start-up and shut-down sequences.
+// The application's resource hub: the shared tables of Core and the rules'
+// piece table and random bags (GameHub), plus the save record, players that
+// heed the player's sound options, and the start-up and shut-down sequences.
 #pragma once
 
 #include <string>
 
-#include "game/rules/blocks.h"
-#include "game/rules/randbox.h"
+#include "game/rules/game_hub.h"
 #include "game/screens/save_record.h"
-#include "resources/core.h"
 
 namespace vertil {
 
-class Data : public Core {
+class Data : public GameHub {
  public:
-  explicit Data(Kit& kit) : Core(kit) {}
+  explicit Data(Kit& kit) : GameHub(kit) {}
 
   // Sets up the kit and registers every resource. 0, or -1 when the kit
   // cannot start (nothing after kit_init is done then).
@@ -25,7 +22,7 @@ class Data : public Core {
   // Silent while the save record says music (or effects) off; tested at
   // every call, so a change does not stop what is already playing.
   virtual int play_music_if_on(const std::string& name, int play_type);
-  virtual int play_sound_if_on(const std::string& name, int play_type);
+  int play_sound_if_on(const std::string& name, int play_type) override;
   // Replaces the record with the save file's (all zero without one). 1 when
   // the file was read.
   virtual int load_save();
@@ -33,9 +30,6 @@ class Data : public Core {
   // 1 on success; a failure loses the change quietly.
   virtual int store_save();
 
-  Blocks& blocks() { return blocks_; }
-  Randbox& color_bag() { return color_bag_; }
-  Randbox& shape_bag() { return shape_bag_; }
   SaveRecord& save_record() { return save_; }
   const SaveRecord& save_record() const { return save_; }
 
@@ -47,9 +41,6 @@ class Data : public Core {
   void create_fonts();
   void add_colors();
 
-  Blocks blocks_;
-  Randbox color_bag_;
-  Randbox shape_bag_;
   SaveRecord save_;
 };
 

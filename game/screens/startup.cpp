@@ -1,10 +1,10 @@
-#include "engine/startup.h"
+#include "game/screens/startup.h"
 
 #include <memory>
 
-#include "engine/data.h"
-#include "engine/loop.h"
+#include "game/screens/data.h"
 #include "platform/kit.h"
+#include "shell/loop.h"
 
 namespace vertil {
 

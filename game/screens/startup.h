@@ -1,4 +1,5 @@
-// The program's entry routine, independent of the kit it runs on.
+// The program's entry routine, independent of the kit it runs on: it builds
+// the application hub, so it stands with the game.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,6 @@
 // Angle conversions with the single-precision factors, the segment tests
 // with their tolerance, and rotation about a centre.
-#include "sim/geometry.h"
+#include "geometry/geometry.h"
 
 #include <gtest/gtest.h>
 

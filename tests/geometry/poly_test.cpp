@@ -1,6 +1,6 @@
 // Outlines of every shape kind, and the containment, crossing and overlap
 // tests the hit test is built from.
-#include "sim/poly.h"
+#include "geometry/poly.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/obj.h"
-#include "sim/geometry.h"
+#include "geometry/geometry.h"
 
 namespace vertil {
 namespace {
 
-// An unrotated object of 40 x 20 centred at (100, 50): L 80, R 120, T 40, B 60.
-Obj box_of_kind(int kind) {
-  Obj o(nullptr, "", "", nullptr, 80, 40, 40, 20, 0);
-  o.set_shape(kind);
-  return o;
+// An unturned box of 40 x 20 centred at (100, 50): L 80, R 120, T 40, B 60.
+Box box_of_kind(int kind) {
+  return Box{Point(100, 50), 40, 20, 1, 0, kind};
 }
 
 struct KindCase {
@@ -73,9 +70,7 @@ TEST(Poly, UnknownKindHasNoVertexAndContainsEverything) {
 }
 
 TEST(Poly, CircleIsATwelveGonFromTheHalfWidth) {
-  Obj o(nullptr, "", "", nullptr, 0, 0, 32, 48, 0);  // height ignored
-  o.set_position(Point(100, 100));
-  o.set_shape(1);
+  const Box o{Point(100, 100), 32, 48, 1, 0, 1};  // height ignored
   Poly p;
   ASSERT_EQ(p.build_from(o), 12);
   EXPECT_NEAR(p.vertex(0).real(), 116, 1e-12);
@@ -91,10 +86,7 @@ TEST(Poly, CircleIsATwelveGonFromTheHalfWidth) {
 }
 
 TEST(Poly, ScaleAndAngleApply) {
-  Obj o(nullptr, "", "", nullptr, 0, 0, 20, 10, 0);
-  o.set_position(Point(50, 50));
-  o.set_scale(2);
-  o.set_angle(90);
+  const Box o{Point(50, 50), 20, 10, 2, 90, 0};
   Poly p;
   p.build_from(o);
   // (R, B) = (70, 60) turned a quarter clockwise about the centre.

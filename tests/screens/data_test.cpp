@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data.h"
+#include "game/screens/data.h"
 #include "platform/headless_kit.h"
 #include "tests/platform/test_images.h"
 #include "tests/resources/fixture_files.h"

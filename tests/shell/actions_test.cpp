@@ -7,9 +7,9 @@
 #include <cmath>
 #include <ostream>
 
-#include "sim/geometry.h"
+#include "geometry/geometry.h"
 #include "sim/simulate.h"
-#include "tests/sim/well_fixture.h"
+#include "tests/shell/well_fixture.h"
 
 namespace vertil {
 namespace {

@@ -1,14 +1,14 @@
 // The frame loop of a scene on the headless kit: order of a frame, input
 // sampling across child scenes, ending, counters and frame pacing.
-#include "engine/loop.h"
+#include "shell/loop.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/data.h"
 #include "platform/headless_kit.h"
+#include "resources/core.h"
 
 namespace vertil {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> events;
 
 HeadlessKit& kit_of(Obj& o) {
-  return static_cast<HeadlessKit&>(o.owner()->kit());
+  return static_cast<HeadlessKit&>(Loop::of(o).kit());
 }
 
 void log_event(const std::string& who, Obj& o) {
@@ -29,7 +29,7 @@ class LoopTest : public ::testing::Test {
   void SetUp() override { events.clear(); }
 
   HeadlessKit kit;
-  Data data{kit};
+  Core data{kit};
 };
 
 // Ends itself in the step of its third frame.
@@ -165,7 +165,7 @@ TEST_F(LoopTest, FrameOrderIsFlushInputClearDrawFlipStep) {
   // object added in a step is drawn from the next frame on.
   struct Local {
     static void box(Obj& o) {
-      if (o.phase() == phase::draw) o.owner()->kit().kit_draw_box(1, 2, 3, 4, 0, 1);
+      if (o.phase() == phase::draw) Loop::of(o).kit().kit_draw_box(1, 2, 3, 4, 0, 1);
     }
     static void scene(Obj& s) {
       Loop& loop = static_cast<Loop&>(s);

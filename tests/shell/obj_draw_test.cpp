@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/data.h"
-#include "engine/loop.h"
 #include "engine/obj.h"
+#include "geometry/geometry.h"
 #include "platform/headless_kit.h"
-#include "sim/geometry.h"
+#include "resources/core.h"
+#include "shell/loop.h"
 #include "tests/platform/test_images.h"
 #include "tests/resources/fixture_files.h"
 
@@ -41,7 +41,7 @@ class ObjDrawTest : public ::testing::Test {
   }
 
   HeadlessKit kit;
-  Data data{kit};
+  Core data{kit};
   Loop scene{&data, nullptr, nullptr};
   test::TempDir dir{"objdraw"};
 };

@@ -2,7 +2,7 @@
 // protocol's flag rules.
 #include <gtest/gtest.h>
 
-#include "tests/engine/scene_fixture.h"
+#include "tests/shell/scene_fixture.h"
 
 namespace vertil {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "tests/engine/scene_fixture.h"
+#include "tests/shell/scene_fixture.h"
 
 namespace vertil {
 namespace {
@@ -129,7 +129,7 @@ TEST_F(ObjectTableTest, ObjectWithoutLayerStartsButIsNeverSteppedOrDrawn) {
 void spawner(Obj& o) {
   testing::logging_callback(o);
   if (o.phase() == phase::init && o.label() == "parent") {
-    o.owner()->add(Obj(o.owner(), "child", "default", testing::logging_callback, 0, 0, 1, 1, 0));
+    Loop::of(o).add(Obj(o.owner(), "child", "default", testing::logging_callback, 0, 0, 1, 1, 0));
   }
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/data.h"
-#include "engine/loop.h"
 #include "platform/headless_kit.h"
+#include "resources/core.h"
+#include "shell/loop.h"
 
 namespace vertil::testing {
 
@@ -47,7 +47,7 @@ class SceneFixture {
   void draw_frame() { scene.draw_window(); }
 
   HeadlessKit kit;
-  Data data{kit};
+  Core data{kit};
   Loop scene{&data, nullptr, nullptr};
 };
 

@@ -1,7 +1,7 @@
 // Layers, the partition and its footprints, labels and input state.
 #include <gtest/gtest.h>
 
-#include "tests/engine/scene_fixture.h"
+#include "tests/shell/scene_fixture.h"
 
 namespace vertil {
 namespace {

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/loop.h"
-#include "sim/geometry.h"
-#include "tests/engine/scene_fixture.h"
+#include "geometry/geometry.h"
+#include "shell/loop.h"
+#include "tests/shell/scene_fixture.h"
 
 namespace vertil {
 namespace {

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "engine/loop.h"
+#include "shell/loop.h"
 #include "sim/actions.h"
-#include "tests/engine/scene_fixture.h"
+#include "tests/shell/scene_fixture.h"
 
 namespace vertil::testing {
 

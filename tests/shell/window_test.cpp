@@ -2,7 +2,7 @@
 // mouse copies.
 #include <gtest/gtest.h>
 
-#include "tests/engine/scene_fixture.h"
+#include "tests/shell/scene_fixture.h"
 
 namespace vertil {
 namespace {
@@ -51,7 +51,7 @@ void draws_its_position(Obj& o) {
     const int x = static_cast<int>(o.x());
     const int y = static_cast<int>(o.y());
     callback_log().push_back(std::to_string(x) + "," + std::to_string(y));
-    o.owner()->kit().kit_draw_box(x, y, x + 1, y + 1, 0, 1);
+    Loop::of(o).kit().kit_draw_box(x, y, x + 1, y + 1, 0, 1);
   }
 }
 

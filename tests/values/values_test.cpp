@@ -1,4 +1,4 @@
-#include "engine/values.h"
+#include "values/values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "runner/autoplay.h"
 
-#include "engine/loop.h"
 #include "game/screens/difficulty_screen.h"
 #include "game/screens/menu_items.h"
 #include "game/screens/menu_scene.h"
@@ -8,6 +7,7 @@
 #include "game/screens/options_screen.h"
 #include "game/screens/pause_menu.h"
 #include "platform/kit.h"
+#include "shell/loop.h"
 
 namespace vertil {
 

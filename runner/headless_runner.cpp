@@ -6,13 +6,13 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/loop.h"
-#include "engine/startup.h"
 #include "game/screens/menu_scene.h"
+#include "game/screens/startup.h"
 #include "platform/headless_kit.h"
 #include "runner/autoplay.h"
 #include "runner/input_script.h"
 #include "runner/state_dump.h"
+#include "shell/loop.h"
 
 namespace vertil {
 

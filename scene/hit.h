@@ -2,16 +2,16 @@
 // objects themselves: the hit table, and each entry of the label table.
 #pragma once
 
-#include "scene/id_set.h"
+#include "engine/id_set.h"
 
 namespace vertil {
 
-class Loop;
+class SceneBase;
 class Obj;
 
 class Hit {
  public:
-  explicit Hit(Loop* scene) : scene_(scene) {}
+  explicit Hit(SceneBase* scene) : scene_(scene) {}
 
   void insert(int id) { ids_.insert(id); }
   // True when the id was present.
@@ -25,7 +25,7 @@ class Hit {
   const IdSet& ids() const { return ids_; }
 
  private:
-  Loop* scene_;
+  SceneBase* scene_;
   IdSet ids_;
 };
 

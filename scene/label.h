@@ -11,7 +11,7 @@ namespace vertil {
 
 class Label {
  public:
-  explicit Label(Loop* scene) : scene_(scene) {}
+  explicit Label(SceneBase* scene) : scene_(scene) {}
 
   // Creates the name's set on first use.
   void add(const std::string& name, int id);
@@ -23,7 +23,7 @@ class Label {
   int label_count(const std::string& name) const;
 
  private:
-  Loop* scene_;
+  SceneBase* scene_;
   std::map<std::string, Hit, std::less<>> labels_;
 };
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/loop.h"
+#include "engine/obj.h"
+#include "engine/scene_base.h"
 
 namespace vertil {
 

@@ -35,11 +35,15 @@ std::string mapping_for(SDL_JoystickGUID guid, const char* name) {
                                                "righty", "lefttrigger", "righttrigger"};
   char text[33] = {};
   SDL_JoystickGetGUIDString(guid, text, sizeof text);
-  std::string mapping = std::string(text) + "," + name;
-  for (int i = 0; i < button_count; ++i)
-    mapping += "," + std::string(buttons[i]) + ":b" + std::to_string(i);
-  for (int i = 0; i < axis_count; ++i)
-    mapping += "," + std::string(axes[i]) + ":a" + std::to_string(i);
+  // Appended piece by piece: GCC 12 at -O3 takes "," + std::string(...) for
+  // an overlapping copy (a false -Wrestrict, GCC bug 105329).
+  std::string mapping = text;
+  const auto add = [&mapping](const char* control, const char* kind, int i) {
+    mapping.append(",").append(control).append(kind).append(std::to_string(i));
+  };
+  mapping.append(",").append(name);
+  for (int i = 0; i < button_count; ++i) add(buttons[i], ":b", i);
+  for (int i = 0; i < axis_count; ++i) add(axes[i], ":a", i);
   return mapping;
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/rules/blocks.h"
 #include "game/rules/randbox.h"
+#include "game/screens/save_file.h"
 #include "game/screens/save_record.h"
 #include "resources/core.h"
 
@@ -26,11 +27,13 @@ class Data : public Core {
   // every call, so a change does not stop what is already playing.
   virtual int play_music_if_on(const std::string& name, int play_type);
   virtual int play_sound_if_on(const std::string& name, int play_type);
-  // Replaces the record with the save file's (all zero without one). 1 when
-  // the file was read.
+  // Replaces the record with the save file's (all zero without one, or with
+  // one that cannot be read). 1 when the file was read.
   virtual int load_save();
   // Stamps the record with the local time and writes it to the save file.
-  // 1 on success; a failure loses the change quietly.
+  // 1 on success; a failure loses the change quietly, except that a save
+  // file a load could not read is never replaced, and the first store that
+  // leaves it says so on standard error and in the log.
   virtual int store_save();
 
   Blocks& blocks() { return blocks_; }
@@ -51,6 +54,8 @@ class Data : public Core {
   Randbox color_bag_;
   Randbox shape_bag_;
   SaveRecord save_;
+  SaveFile save_file_;
+  bool told_save_file_unreadable_ = false;
 };
 
 }  // namespace vertil

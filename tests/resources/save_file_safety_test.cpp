@@ -137,6 +137,11 @@ void lay_unreadable(const Layout& l) {
   lay_whole(l);
   fs::permissions(l.save, fs::perms::none);
 }
+void lay_write_only(const Layout& l) {
+  lay_whole(l);
+  fs::permissions(l.save, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::replace);
+}
 void lay_read_only(const Layout& l) {
   lay_whole(l);
   fs::permissions(l.save, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -199,6 +204,8 @@ const SaveCase save_cases[] = {
     {"short", lay_short, false, false, 57, 1, Held::file_start, false, 1, Left::new_record},
     {"long", lay_long, false, false, 200, 1, Held::file_start, false, 1, Left::new_record},
     {"unreadable", lay_unreadable, true, false, 112, 0, Held::zeros, true, 0, Left::old_bytes},
+    // Writable but not readable: only the load's finding keeps it.
+    {"write_only", lay_write_only, true, false, 112, 0, Held::zeros, true, 0, Left::old_bytes},
     {"read_only", lay_read_only, false, false, 112, 1, Held::file_start, false, 0, Left::old_bytes},
     {"read_only_for_an_ordinary_user", lay_read_only, true, false, 112, 1, Held::file_start, false,
      0, Left::old_bytes},
@@ -314,6 +321,11 @@ TEST_P(SaveFileCaseTest, ThePlayerKeepsWhatTheCaseSays) {
   }
   if (c.lay == lay_unreadable) {
     EXPECT_EQ(fs::status(layout.save).permissions(), fs::perms::none) << "its mode was changed";
+  }
+  if (c.lay == lay_write_only) {
+    EXPECT_EQ(fs::status(layout.save).permissions(),
+              fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)
+        << "its mode was changed";
   }
 }
 

@@ -137,6 +137,12 @@ int Text::width(const std::string& text, int font_handle) {
   return w;
 }
 
+int Text::line_height(int font_handle) {
+  const auto font = fonts_.find(font_handle);
+  if (font == fonts_.end()) return -1;
+  return TTF_FontLineSkip(font->second.face.get());
+}
+
 void Text::release_all() {
   index_.clear();
   lru_.clear();

@@ -44,6 +44,8 @@ class Text {
 
   // Width of the text in pixels; -1 for an unknown font.
   int width(const std::string& text, int font);
+  // The distance from one line of text to the next; -1 for an unknown font.
+  int line_height(int font);
 
   std::size_t cached_strings() const { return lru_.size(); }
   void release_all();

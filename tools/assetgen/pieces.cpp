@@ -4,6 +4,8 @@
 // the outline the collision code uses.
 #include <cmath>
 
+#include "pieces.h"
+
 #include "canvas.h"
 #include "image_io.h"
 #include "outputs.h"
@@ -11,7 +13,7 @@
 namespace assetgen {
 namespace {
 
-enum class Shape { rect, circle, tri_up };
+using Shape = PieceShape;
 
 struct PieceColour {
   Rgba colour;
@@ -33,26 +35,34 @@ const PieceColour kColours[10] = {
     {rgb(150, 176, 210), -1},  // mode B
 };
 
+}  // namespace
+
+Rgba piece_colour(int cell) {
+  return kColours[cell].colour;
+}
+
+namespace {
+
 float luminance(const Rgba& c) {
   return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
 
-Sdf shape_sdf(Shape s, float ox, float w, float h) {
+Sdf shape_sdf(Shape s, float ox, float oy, float w, float h) {
   switch (s) {
     case Shape::rect:
-      return sd_round_rect(ox, 0, ox + w, h, 0);
+      return sd_round_rect(ox, oy, ox + w, oy + h, 0);
     case Shape::circle:
-      return sd_circle(ox + w * 0.5f, h * 0.5f, w * 0.5f);
+      return sd_circle(ox + w * 0.5f, oy + h * 0.5f, w * 0.5f);
     case Shape::tri_up:
-      return sd_convex({{ox + w * 0.5f, 0}, {ox + w, h}, {ox, h}});
+      return sd_convex({{ox + w * 0.5f, oy}, {ox + w, oy + h}, {ox, oy + h}});
   }
   return sd_circle(0, 0, 0);
 }
 
 // Where the mark sits: the middle of the shape (the triangle's is lower).
-Vec2 mark_centre(Shape s, float ox, float w, float h) {
-  if (s == Shape::tri_up) return {ox + w * 0.5f, h * 0.64f};
-  return {ox + w * 0.5f, h * 0.5f};
+Vec2 mark_centre(Shape s, float ox, float oy, float w, float h) {
+  if (s == Shape::tri_up) return {ox + w * 0.5f, oy + h * 0.64f};
+  return {ox + w * 0.5f, oy + h * 0.5f};
 }
 
 Sdf mark_sdf(int mark, Vec2 c, float r) {
@@ -84,9 +94,10 @@ Sdf mark_sdf(int mark, Vec2 c, float r) {
   return [](float, float) { return 1e9f; };
 }
 
-void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
-  float ox = cell * w;
-  Sdf sdf = shape_sdf(s, ox, w, h);
+}  // namespace
+
+void draw_piece(Canvas& c, PieceShape s, int cell, float ox, float oy, float w, float h) {
+  Sdf sdf = shape_sdf(s, ox, oy, w, h);
   // Outward normal from the distance field, for the bevel light.
   auto normal = [&](float x, float y) {
     float e = 0.5f;
@@ -109,9 +120,9 @@ void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
   Rgba base = kColours[cell].colour;
   Rgba top = lighten(base, 0.22f), bottom = darken(base, 0.2f);
   Rgba rim = darken(base, 0.55f);
-  Vec2 mc = mark_centre(s, ox, w, h);
+  Vec2 mc = mark_centre(s, ox, oy, w, h);
   c.fill(sdf, [&](float x, float y, float d) {
-    Rgba col = mix(top, bottom, clamp01(y / h));
+    Rgba col = mix(top, bottom, clamp01((y - oy) / h));
     if (d > -1.25f) return rim;
     if (d > -1.25f - bevel) {
       Vec2 n = normal(x, y);
@@ -120,9 +131,9 @@ void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
       col = l > 0 ? lighten(col, 0.5f * l * (0.5f + 0.5f * k)) : darken(col, -0.35f * l);
     }
     // A soft gloss in the upper left of the body.
-    float gx = (x - (ox + w * 0.36f)) / (w * 0.34f), gy = (y - h * 0.3f) / (h * 0.22f);
+    float gx = (x - (ox + w * 0.36f)) / (w * 0.34f), gy = (y - oy - h * 0.3f) / (h * 0.22f);
     if (s == Shape::tri_up)
-      gy = (y - h * 0.55f) / (h * 0.18f), gx = (x - (ox + w * 0.42f)) / (w * 0.2f);
+      gy = (y - oy - h * 0.55f) / (h * 0.18f), gx = (x - (ox + w * 0.42f)) / (w * 0.2f);
     float g = clamp01(1 - (gx * gx + gy * gy));
     col = lighten(col, 0.28f * g * g);
     return col;
@@ -136,15 +147,20 @@ void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
   Rgba ink = light ? darken(base, 0.5f) : lighten(base, 0.55f);
   Rgba emboss = light ? lighten(base, 0.5f) : darken(base, 0.5f);
   c.fill([&](float x, float y) { return m(x - 0.8f, y - 0.8f); }, solid(with_alpha(emboss, 0.7f)),
-         static_cast<int>(ox), 0, static_cast<int>(ox + w), static_cast<int>(h));
-  c.fill(m, solid(ink), static_cast<int>(ox), 0, static_cast<int>(ox + w), static_cast<int>(h));
+         static_cast<int>(ox), static_cast<int>(oy), static_cast<int>(ox + w),
+         static_cast<int>(oy + h));
+  c.fill(m, solid(ink), static_cast<int>(ox), static_cast<int>(oy), static_cast<int>(ox + w),
+         static_cast<int>(oy + h));
 }
+
+namespace {
 
 void add_piece(std::vector<Output>& out, const std::string& name, Shape s, int w, int h) {
   out.push_back({"image/" + name + ".png", [s, w, h](const std::string& path) {
                    Canvas c(w * 10, h);
                    for (int cell = 0; cell < 10; ++cell)
-                     draw_piece_cell(c, s, cell, static_cast<float>(w), static_cast<float>(h));
+                     draw_piece(c, s, cell, static_cast<float>(cell * w), 0.0f,
+                                static_cast<float>(w), static_cast<float>(h));
                    write_png(path, c);
                  }});
 }

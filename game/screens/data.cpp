@@ -1,6 +1,7 @@
 #include "game/screens/data.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "game/screens/save_file.h"
@@ -201,12 +202,21 @@ int Data::play_sound_if_on(const std::string& name, int play_type) {
 }
 
 int Data::load_save() {
-  return SaveFile().load(save_);
+  return save_file_.load(save_);
 }
 
 int Data::store_save() {
   save_.set_last_save(kit().kit_local_time());
-  return SaveFile().store(save_);
+  const int stored = save_file_.store(save_);
+  if (save_file_.is_unreadable() && !told_save_file_unreadable_) {
+    told_save_file_unreadable_ = true;
+    const std::string text = native_path(save_file_.path()) + " could not be read (" +
+                             save_file_.reason() +
+                             "): it is left untouched and nothing is saved in this run";
+    std::cerr << "vertil: " << text << "\n";
+    write_log("save", text);
+  }
+  return stored;
 }
 
 }  // namespace vertil

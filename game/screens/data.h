@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/rules/game_hub.h"
+#include "game/screens/save_file.h"
 #include "game/screens/save_record.h"
 
 namespace vertil {
@@ -23,11 +24,13 @@ class Data : public GameHub {
   // every call, so a change does not stop what is already playing.
   virtual int play_music_if_on(const std::string& name, int play_type);
   int play_sound_if_on(const std::string& name, int play_type) override;
-  // Replaces the record with the save file's (all zero without one). 1 when
-  // the file was read.
+  // Replaces the record with the save file's (all zero without one, or with
+  // one that cannot be read). 1 when the file was read.
   virtual int load_save();
   // Stamps the record with the local time and writes it to the save file.
-  // 1 on success; a failure loses the change quietly.
+  // 1 on success; a failure loses the change quietly, except that a save
+  // file a load could not read is never replaced, and the first store that
+  // leaves it says so on standard error and in the log.
   virtual int store_save();
 
   SaveRecord& save_record() { return save_; }
@@ -42,6 +45,8 @@ class Data : public GameHub {
   void add_colors();
 
   SaveRecord save_;
+  SaveFile save_file_;
+  bool told_save_file_unreadable_ = false;
 };
 
 }  // namespace vertil

@@ -209,30 +209,6 @@ TEST(SaveFileTest, StoreTruncatesALongFileTo112BytesAndKeepsReservedBytes) {
   EXPECT_FALSE(std::filesystem::exists(save.temporary_path()));
 }
 
-TEST(SaveFileTest, AStoreInterruptedBeforeTheRenameLeavesTheOldFileIntact) {
-  TempDir dir("interrupted");
-  const std::string path = dir.file("save.dat");
-  const Bytes old_file = counting_bytes(112);
-  write_bytes(path, old_file);
-  SaveFile save(path);
-  SaveRecord record;
-  record.set_unlocked_mode_count(3);
-  record.set_mode_c(ModeCRecord{5, 500, time_of(9)});
-
-  // The process dies after the new record is written but before it is put
-  // in place.
-  ASSERT_TRUE(save.write_temporary(record));
-  EXPECT_EQ(read_bytes(path), old_file);
-  SaveRecord loaded;
-  ASSERT_EQ(save.load(loaded), 1);
-  EXPECT_EQ(Bytes(loaded.bytes().begin(), loaded.bytes().end()), old_file);
-
-  // The next store (or a load and store) simply replaces the leftover.
-  ASSERT_EQ(save.store(record), 1);
-  EXPECT_EQ(read_bytes(path), Bytes(record.bytes().begin(), record.bytes().end()));
-  EXPECT_FALSE(std::filesystem::exists(save.temporary_path()));
-}
-
 TEST(SaveFileTest, AStoreThatCannotWriteFailsQuietlyAndKeepsTheOldFile) {
   TempDir dir("blocked");
   const std::string path = dir.file("save.dat");

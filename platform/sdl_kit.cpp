@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -744,7 +745,10 @@ int SdlKit::kit_init() {
   k.audio.open();  // without a device the game runs silent
 
   const auto clock = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-  k.random.seed_with(static_cast<std::uint32_t>(clock ^ (clock >> 32)));
+  // VERTIL_SEED makes a game repeatable, for tests that photograph it.
+  const char* seed = SDL_getenv("VERTIL_SEED");
+  k.random.seed_with(seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10))
+                                     : static_cast<std::uint32_t>(clock ^ (clock >> 32)));
   k.closed = false;
   return 0;
 }
@@ -1076,7 +1080,8 @@ int SdlKit::kit_draw_text(int x, int y, const std::string& text, int colour, int
       k.text.render(k.renderer.get(), text, colour, font, edge_colour);
   if (shown.texture == nullptr) return text.empty() && k.text.width(text, font) == 0 ? 0 : -1;
   const SDL_Rect source{0, 0, shown.width, shown.height};
-  const SDL_FRect target{static_cast<float>(x - shown.offset), static_cast<float>(y - shown.offset),
+  const SDL_FRect target{static_cast<float>(x - shown.offset),
+                         static_cast<float>(y - shown.offset - shown.rise),
                          static_cast<float>(shown.width), static_cast<float>(shown.height)};
   return k.draw_texture(shown.texture, false, source, target);
 }

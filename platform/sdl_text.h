@@ -25,19 +25,22 @@ class Text {
 
   // Handle, or -1 when the face cannot be found or 40 fonts exist. An empty
   // face is the default sans face. Type 2 anti-aliased, 3 anti-aliased with
-  // an edge of edge_size pixels (1 when not given); other types are drawn
-  // without anti-aliasing. Stroke thickness is left to the face.
+  // an edge of edge_size pixels (2 when not given); other types are drawn
+  // without anti-aliasing. Stroke thickness is left to the face. The size is
+  // the height of the face's digits: text drawn at y has its digits and
+  // capitals between y and y + size.
   int create_font(const std::string& face, int size, int type, int edge_size, bool italic);
 
   // The texture showing text in colour (with the edge in edge_colour for
   // edged fonts), owned by the cache and valid until the next call. Its top
-  // left goes offset pixels up and left of the text position. Null for an
-  // unknown font or empty text.
+  // left goes offset pixels left of the text position and offset + rise
+  // pixels up. Null for an unknown font or empty text.
   struct Rendered {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     int offset = 0;
+    int rise = 0;
   };
   Rendered render(SDL_Renderer* renderer, const std::string& text, int colour, int font,
                   int edge_colour);
@@ -53,6 +56,7 @@ class Text {
     Ptr<TTF_Font> face;
     Ptr<TTF_Font> edge;  // the same face with an outline; edged fonts only
     int edge_size = 0;
+    int rise = 0;  // pixels from the face's top to the top of its digits
     bool smooth = true;
   };
   struct Cached {

@@ -60,12 +60,16 @@ Mono make_kpon() {
   return m;
 }
 
-// Level up: a rising major arpeggio of bells.
+// Level up: a rising major arpeggio of bells that lands on a ringing chord
+// over a low root, so a level-up is heard even while blocks explode.
 Mono make_levelup() {
-  Mono m = blank(1.1f);
+  Mono m = blank(1.2f);
   const float notes[5] = {72, 76, 79, 84, 88};
   for (int k = 0; k < 5; ++k)
     add_bell(m, k * 0.075f, midi_to_hz(notes[k]), 0.28f + k * 0.05f, 0.5f);
+  const float chord[4] = {84, 88, 91, 96};
+  for (float note : chord) add_bell(m, 0.38f, midi_to_hz(note), 0.45f, 0.22f);
+  add_bell(m, 0.38f, midi_to_hz(60), 0.5f, 0.35f);
   // A soft shimmer under the last note.
   Noise noise(3);
   Svf hp;

@@ -495,16 +495,8 @@ def counters_region(pixels):
 
 
 def case_play(s):
-    s.launch()
-    s.answer_full_screen_no()
-    s.find_game_window()
-    s.wait_for_screen("menu")
-
     # Mode A through the difficulty screen (difficulty 1 as offered).
-    s.press("z")
-    s.wait_for_screen("difficulty")
-    s.press("z")
-    s.wait_for_screen("stage", settle=None)
+    enter_mode_a(s)
 
     # The pause opens only after the 96-frame countdown: keep asking until it
     # does, then continue with button 9 again.

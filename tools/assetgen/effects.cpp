@@ -1,6 +1,7 @@
 // Small effect pictures: explosion bursts, heat rings, the ignition clock,
 // the lock-down gauge, the next-piece arrow, countdown digits and the menu
 // cursor arrows.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -24,33 +25,18 @@ struct BurstLook {
   int flames, rings, sparks;
 };
 
-BurstLook burst_look(int rank) {
-  if (rank == 1)
-    return {rgb(255, 246, 200),
-            rgb(255, 170, 40),
-            rgb(236, 70, 20),
-            rgb(255, 150, 40),
-            rgb(255, 230, 150),
-            7,
-            0,
-            8};
-  if (rank == 2)
-    return {rgb(255, 255, 230),
-            rgb(255, 214, 50),
-            rgb(255, 110, 20),
-            rgb(255, 226, 90),
-            rgb(255, 250, 190),
-            11,
-            1,
-            14};
-  return {rgb(255, 255, 255),
-          rgb(150, 220, 255),
-          rgb(200, 90, 255),
-          rgb(170, 235, 255),
-          rgb(230, 250, 255),
-          15,
-          2,
-          22};
+// Core, flame, edge, ring and spark colours; flames, rings, sparks.
+const BurstLook kBurstLooks[3] = {
+    {rgb(255, 246, 200), rgb(255, 170, 40), rgb(236, 70, 20), rgb(255, 150, 40), rgb(255, 230, 150),
+     7, 0, 8},
+    {rgb(255, 255, 230), rgb(255, 214, 50), rgb(255, 110, 20), rgb(255, 226, 90),
+     rgb(255, 250, 190), 11, 1, 14},
+    {rgb(255, 255, 255), rgb(150, 220, 255), rgb(200, 90, 255), rgb(170, 235, 255),
+     rgb(230, 250, 255), 15, 2, 22},
+};
+
+const BurstLook& burst_look(int rank) {
+  return kBurstLooks[std::clamp(rank, 1, 3) - 1];
 }
 
 // A ragged fireball: a disc with `flames` tongues of given lengths (0..1).
@@ -71,7 +57,7 @@ Sdf sd_fireball(float cx, float cy, float radius, const std::vector<float>& tong
 // half transparent and fading, so the shapes are solid and saturated, each
 // with a dark rim that keeps it readable over light backgrounds too.
 void burst_frame(Canvas& c, int ox, int oy, int size, float t, int rank, Rng& rng) {
-  const BurstLook look = burst_look(rank);
+  const BurstLook& look = burst_look(rank);
   float cx = ox + size * 0.5f, cy = oy + size * 0.5f, R = size * 0.5f - 2;
   float unit = size / 48.0f;  // 1 for the smallest burst
   float rim = std::max(1.0f, 1.2f * unit);

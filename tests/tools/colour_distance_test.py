@@ -15,6 +15,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, "..", "..", "tools", "colour_distance.py")
 sys.path.insert(0, os.path.dirname(TOOL))
+sys.dont_write_bytecode = True  # leave no cache in the source tree
 import colour_distance  # noqa: E402
 
 DATA = None  # set from the command line

@@ -274,6 +274,11 @@ class Session:
         def scaled(*layers):
             args = ["convert", "-size", "640x480", "xc:black"]
             for layer in layers:
+                if layer == "back":  # mode C's backdrop, under its stage at alpha 64
+                    args += [os.path.join(data, "back.jpg"), "-composite", "(",
+                             os.path.join(image, "cback.png"), "-channel", "A", "-evaluate",
+                             "multiply", "0.25", "+channel", ")", "-composite"]
+                    continue
                 args += [os.path.join(image, layer + ".png"), "-composite"]
             args += ["-scale", f"{SCALED_W}x{SCALED_H}!", "-depth", "8", "rgb:-"]
             return run(args, binary=True).stdout
@@ -286,7 +291,7 @@ class Session:
             "stage": scaled("aback"),
             "pause": scaled("aback", "apause"),
             "pause_b": scaled("bback", "bpause"),
-            "pause_c": scaled("cback", "cstageinfo", "cpause"),
+            "pause_c": scaled("back", "cstageinfo", "cpause"),
         }
         for name, pixels in self.references.items():
             if len(pixels) != SCALED_W * SCALED_H * 3:
@@ -916,8 +921,16 @@ def play_mode_for_screenshot(s, rights, panel, pause, name):
     if share < 0.8:
         raise Failure(f"{name}: the side panel is not the mode's own ({share:.0%})")
     s.keep_shot(shot, name)
-    s.press("Escape")
-    s.wait_for_screen(pause, settle=None)
+    # A press can fall between two slow frames: ask until the pause opens.
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while True:
+        s.press("Escape")
+        try:
+            s.wait_for_screen(pause, timeout=3.0, settle=None)
+            break
+        except Failure:
+            if time.monotonic() > deadline:
+                raise
     s.press("Down")
     s.press("z")
     s.wait_for_screen("menu")

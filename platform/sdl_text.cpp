@@ -21,10 +21,7 @@ std::string Text::face_file(const std::string& face) {
   if (known != face_files_.end()) return known->second;
 
   std::string file;
-  // The default face is bold: the game's texts are short numbers on small
-  // wells and over moving pieces, where a heavier stroke reads better.
-  const std::string query = face.empty() ? std::string("sans-serif:bold") : face;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
   if (pattern != nullptr) {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -43,7 +40,8 @@ std::string Text::face_file(const std::string& face) {
   return file;
 }
 
-int Text::create_font(const std::string& face, int size, int type, int edge_size, bool italic) {
+int Text::create_font(const std::string& face, int size, int type, int edge_size, bool italic,
+                      Sizing sizing) {
   if (static_cast<int>(fonts_.size()) >= max_fonts) return -1;
   if (!ttf_started_) {
     if (TTF_Init() != 0) {
@@ -52,33 +50,36 @@ int Text::create_font(const std::string& face, int size, int type, int edge_size
     }
     ttf_started_ = true;
   }
-  const std::string file = face_file(face);
+  const bool digits = sizing == Sizing::digits;
+  // The game's default face is bold: its texts are short numbers on small
+  // wells and over moving pieces, where a heavier stroke reads better.
+  const std::string default_face = digits ? "sans-serif:bold" : "sans-serif";
+  const std::string file = face_file(face.empty() ? default_face : face);
   if (file.empty()) return -1;
   const int point_size = size > 0 ? size : 16;
 
-  // A size names the height of the digits and capitals, the way the texts
-  // are laid out (a box `size` pixels high); a face's em is larger than its
-  // digits, so the face is opened larger and raised to match.
   Font font;
   int open_size = point_size;
   font.face.reset(TTF_OpenFont(file.c_str(), open_size));
   if (!font.face) return -1;
   int min_y = 0;
   int max_y = 0;
-  if (TTF_GlyphMetrics(font.face.get(), '0', nullptr, nullptr, &min_y, &max_y, nullptr) == 0 &&
+  if (digits &&
+      TTF_GlyphMetrics(font.face.get(), '0', nullptr, nullptr, &min_y, &max_y, nullptr) == 0 &&
       max_y - min_y > 0 && max_y - min_y < point_size) {
+    // A face's em is larger than its digits: open it larger and raise it.
     open_size = point_size * point_size / (max_y - min_y);
     font.face.reset(TTF_OpenFont(file.c_str(), open_size));
     if (!font.face) return -1;
     TTF_GlyphMetrics(font.face.get(), '0', nullptr, nullptr, &min_y, &max_y, nullptr);
+    font.rise = TTF_FontAscent(font.face.get()) - max_y;
   }
-  font.rise = TTF_FontAscent(font.face.get()) - max_y;
   font.smooth = type == 2 || type == 3;
   if (italic) TTF_SetFontStyle(font.face.get(), TTF_STYLE_ITALIC);
   if (type == 3) {
-    // Edged text is drawn over anything (score pop-ups over bright blocks):
-    // the edge must be wide enough to stand out from the pieces.
-    font.edge_size = edge_size > 0 ? edge_size : 2;
+    // The game's edged text is drawn over anything (score pop-ups over
+    // bright blocks): its edge must be wide enough to stand out.
+    font.edge_size = edge_size > 0 ? edge_size : (digits ? 2 : 1);
     font.edge.reset(TTF_OpenFont(file.c_str(), open_size));
     if (!font.edge) return -1;
     if (italic) TTF_SetFontStyle(font.edge.get(), TTF_STYLE_ITALIC);
@@ -154,6 +155,12 @@ int Text::width(const std::string& text, int font_handle) {
   int h = 0;
   if (TTF_SizeUTF8(font->second.face.get(), text.c_str(), &w, &h) != 0) return 0;
   return w;
+}
+
+int Text::line_height(int font_handle) {
+  const auto font = fonts_.find(font_handle);
+  if (font == fonts_.end()) return -1;
+  return TTF_FontLineSkip(font->second.face.get());
 }
 
 void Text::release_all() {

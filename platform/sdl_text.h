@@ -23,13 +23,20 @@ class Text {
   Text& operator=(const Text&) = delete;
   ~Text() { release_all(); }
 
+  // How a font's size is read. `em`: the face's em, as fonts usually are.
+  // `digits`, the game's own texts, laid out in boxes `size` pixels high:
+  // the height of the face's digits and capitals, so text drawn at y has
+  // them between y and y + size; the default face is then bold and the
+  // default edge 2 pixels.
+  enum class Sizing { em, digits };
+
   // Handle, or -1 when the face cannot be found or 40 fonts exist. An empty
   // face is the default sans face. Type 2 anti-aliased, 3 anti-aliased with
-  // an edge of edge_size pixels (2 when not given); other types are drawn
-  // without anti-aliasing. Stroke thickness is left to the face. The size is
-  // the height of the face's digits: text drawn at y has its digits and
-  // capitals between y and y + size.
-  int create_font(const std::string& face, int size, int type, int edge_size, bool italic);
+  // an edge of edge_size pixels (1, or 2 with `digits`, when not given);
+  // other types are drawn without anti-aliasing. Stroke thickness is left to
+  // the face.
+  int create_font(const std::string& face, int size, int type, int edge_size, bool italic,
+                  Sizing sizing = Sizing::em);
 
   // The texture showing text in colour (with the edge in edge_colour for
   // edged fonts), owned by the cache and valid until the next call. Its top
@@ -47,6 +54,8 @@ class Text {
 
   // Width of the text in pixels; -1 for an unknown font.
   int width(const std::string& text, int font);
+  // The distance from one line of text to the next; -1 for an unknown font.
+  int line_height(int font);
 
   std::size_t cached_strings() const { return lru_.size(); }
   void release_all();

@@ -96,9 +96,11 @@ def run(args, env=None, timeout=30.0, check=True, binary=False):
 
 
 class Xvfb:
-    def __init__(self):
+    def __init__(self, screen="1024x768x24", extra_args=()):
         self.proc = None
         self.display = None
+        self.screen = screen
+        self.extra_args = list(extra_args)
 
     def start(self):
         if shutil.which("Xvfb") is None:
@@ -106,8 +108,8 @@ class Xvfb:
         read_end, write_end = os.pipe()
         try:
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp", "-noreset"],
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                 "-nolisten", "tcp", "-noreset"] + self.extra_args,
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         finally:
             os.close(write_end)
@@ -969,21 +971,11 @@ CASES = {"play": case_play, "sigterm": case_sigterm, "countdown": case_countdown
          "chain": case_chain, "modes": case_modes}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--game", required=True, help="the vertil executable")
-    parser.add_argument("--data", required=True, help="the generated data directory")
-    parser.add_argument("--keep", help="directory for full-size screenshots")
-    parser.add_argument("--screenshots", help="directory for the README's screenshots")
-    args = parser.parse_args()
-    for tool in ("xdotool", "xwininfo", "import", "convert", "identify"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return 1
-    for folder in (args.keep, args.screenshots):
-        if folder:
-            os.makedirs(folder, exist_ok=True)
+def run_case(name, case, xvfb, make_session, data):
+    """Runs one case: starts the Xvfb, makes the game session with
+    make_session(workdir) in a fresh temporary directory, loads the
+    reference pictures from data and calls case(session). Prints PASS, or
+    FAIL with the reason and the game's output; returns the exit code."""
 
     # A timeout kill from CTest must still tear down the game and the server.
     def on_signal(number, _frame):
@@ -992,15 +984,13 @@ def main():
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
 
-    xvfb = Xvfb()
     session = None
     with tempfile.TemporaryDirectory(prefix="vertil-e2e-") as workdir:
         try:
             xvfb.start()
-            session = Session(os.path.abspath(args.game), os.path.abspath(args.data), workdir,
-                              xvfb.display, args.keep, args.screenshots, CASE_SEEDS.get(args.case))
-            session.load_references(os.path.abspath(args.data))
-            CASES[args.case](session)
+            session = make_session(workdir)
+            session.load_references(data)
+            case(session)
         except (Failure, subprocess.TimeoutExpired) as e:
             print(f"FAIL: {e}", flush=True)
             if session is not None and session.proc is not None:
@@ -1010,9 +1000,42 @@ def main():
             if session is not None:
                 session.stop()
             xvfb.stop()
-    print(f"PASS: {args.case}", flush=True)
+    print(f"PASS: {name}", flush=True)
     return 0
 
+
+def parse_arguments(description, cases, tools):
+    """CASE --game PATH --data DIR [--keep DIR] [--screenshots DIR]; None
+    (after saying which) when one of the tools is missing."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("case", choices=sorted(cases))
+    parser.add_argument("--game", required=True, help="the vertil executable")
+    parser.add_argument("--data", required=True, help="the generated data directory")
+    parser.add_argument("--keep", help="directory for full-size screenshots")
+    parser.add_argument("--screenshots", help="directory for the README's screenshots")
+    args = parser.parse_args()
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
+            return None
+    for folder in (args.keep, args.screenshots):
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+    return args
+
+
+def main():
+    args = parse_arguments(__doc__.splitlines()[0], CASES,
+                           ("xdotool", "xwininfo", "import", "convert", "identify"))
+    if args is None:
+        return 1
+
+    xvfb = Xvfb()
+    data = os.path.abspath(args.data)
+    return run_case(args.case, CASES[args.case], xvfb,
+                    lambda workdir: Session(os.path.abspath(args.game), data, workdir,
+                                            xvfb.display, args.keep, args.screenshots,
+                                            CASE_SEEDS.get(args.case)), data)
 
 if __name__ == "__main__":
     sys.exit(main())

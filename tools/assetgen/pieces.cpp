@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "pieces.h"
+
 #include "canvas.h"
 #include "image_io.h"
 #include "outputs.h"
@@ -13,7 +15,7 @@
 namespace assetgen {
 namespace {
 
-enum class Shape { rect, circle, tri_up };
+using Shape = PieceShape;
 
 struct PieceColour {
   Rgba colour;
@@ -37,6 +39,14 @@ const PieceColour kColours[10] = {
     {rgb(150, 176, 210), -1},  // mode B
 };
 
+}  // namespace
+
+Rgba piece_colour(int cell) {
+  return kColours[cell].colour;
+}
+
+namespace {
+
 // Relative luminance (sRGB), as contrast ratios are computed.
 float luminance(const Rgba& c) {
   auto lin = [](float v) {
@@ -45,14 +55,14 @@ float luminance(const Rgba& c) {
   return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
 }
 
-Sdf shape_sdf(Shape s, float ox, float w, float h) {
+Sdf shape_sdf(Shape s, float ox, float oy, float w, float h) {
   switch (s) {
     case Shape::rect:
-      return sd_round_rect(ox, 0, ox + w, h, 0);
+      return sd_round_rect(ox, oy, ox + w, oy + h, 0);
     case Shape::circle:
-      return sd_circle(ox + w * 0.5f, h * 0.5f, w * 0.5f);
+      return sd_circle(ox + w * 0.5f, oy + h * 0.5f, w * 0.5f);
     case Shape::tri_up:
-      return sd_convex({{ox + w * 0.5f, 0}, {ox + w, h}, {ox, h}});
+      return sd_convex({{ox + w * 0.5f, oy}, {ox + w, oy + h}, {ox, oy + h}});
   }
   return sd_circle(0, 0, 0);
 }
@@ -63,11 +73,11 @@ struct Inside {
   float radius;
 };
 
-Inside inside_circle(Shape s, float ox, float w, float h) {
-  if (s != Shape::tri_up) return {{ox + w * 0.5f, h * 0.5f}, std::min(w, h) * 0.5f};
+Inside inside_circle(Shape s, float ox, float oy, float w, float h) {
+  if (s != Shape::tri_up) return {{ox + w * 0.5f, oy + h * 0.5f}, std::min(w, h) * 0.5f};
   float side = std::hypot(w * 0.5f, h);
   float r = w * h / (w + 2 * side);  // area over half the perimeter
-  return {{ox + w * 0.5f, h - r}, r};
+  return {{ox + w * 0.5f, oy + h - r}, r};
 }
 
 // A star with `points` spikes between radii `inner` and `outer`, one spike up.
@@ -117,9 +127,10 @@ Sdf mark_sdf(int mark, Vec2 c, float r) {
   return [](float, float) { return 1e9f; };
 }
 
-void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
-  float ox = cell * w;
-  Sdf sdf = shape_sdf(s, ox, w, h);
+}  // namespace
+
+void draw_piece(Canvas& c, PieceShape s, int cell, float ox, float oy, float w, float h) {
+  Sdf sdf = shape_sdf(s, ox, oy, w, h);
   // Outward normal from the distance field, for the bevel light.
   auto normal = [&](float x, float y) {
     float e = 0.5f;
@@ -145,8 +156,9 @@ void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
   // so the colour most of the piece shows is the chosen one.
   float half = s == Shape::tri_up ? h * 0.7071f : h * 0.5f;
   c.fill(sdf, [&](float x, float y, float d) {
-    Rgba col = y < half ? lighten(base, 0.2f * (half - y) / half)
-                        : darken(base, 0.16f * (y - half) / (h - half));
+    float py = y - oy;
+    Rgba col = py < half ? lighten(base, 0.2f * (half - py) / half)
+                         : darken(base, 0.16f * (py - half) / (h - half));
     if (d > -1.25f) return rim;
     if (d > -1.25f - bevel) {
       Vec2 n = normal(x, y);
@@ -155,9 +167,9 @@ void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
       col = l > 0 ? lighten(col, 0.5f * l * (0.5f + 0.5f * k)) : darken(col, -0.25f * l);
     }
     // A soft gloss in the upper left of the body.
-    float gx = (x - (ox + w * 0.36f)) / (w * 0.34f), gy = (y - h * 0.3f) / (h * 0.22f);
+    float gx = (x - (ox + w * 0.36f)) / (w * 0.34f), gy = (y - oy - h * 0.3f) / (h * 0.22f);
     if (s == Shape::tri_up)
-      gy = (y - h * 0.55f) / (h * 0.18f), gx = (x - (ox + w * 0.42f)) / (w * 0.2f);
+      gy = (y - oy - h * 0.55f) / (h * 0.18f), gx = (x - (ox + w * 0.42f)) / (w * 0.2f);
     float g = clamp01(1 - (gx * gx + gy * gy));
     col = lighten(col, 0.28f * g * g);
     return col;
@@ -166,7 +178,7 @@ void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
   int mark = kColours[cell].mark;
   if (mark < 0) return;
   // At least 12 pixels across on the 32-pixel pieces; larger on larger ones.
-  Inside in = inside_circle(s, ox, w, h);
+  Inside in = inside_circle(s, ox, oy, w, h);
   float r = std::max(6.5f, std::min(in.radius - 4.0f, std::min(w, h) * 0.2f));
   Sdf m = mark_sdf(mark, in.centre, r);
   // Black or white, whichever stands further from the body, with a thin
@@ -174,16 +186,20 @@ void draw_piece_cell(Canvas& c, Shape s, int cell, float w, float h) {
   bool light = luminance(base) > 0.18f;  // where black and white contrast equally
   Rgba ink = light ? rgb(16, 14, 26) : rgb(255, 255, 255);
   Rgba halo = light ? rgb(255, 255, 255, 0.45f) : rgb(10, 8, 20, 0.55f);
-  int x0 = static_cast<int>(ox), x1 = static_cast<int>(ox + w), y1 = static_cast<int>(h);
-  c.fill([&](float x, float y) { return m(x, y) - 0.8f; }, solid(halo), x0, 0, x1, y1);
-  c.fill(m, solid(ink), x0, 0, x1, y1);
+  int x0 = static_cast<int>(ox), x1 = static_cast<int>(ox + w);
+  int y0 = static_cast<int>(oy), y1 = static_cast<int>(oy + h);
+  c.fill([&](float x, float y) { return m(x, y) - 0.8f; }, solid(halo), x0, y0, x1, y1);
+  c.fill(m, solid(ink), x0, y0, x1, y1);
 }
+
+namespace {
 
 void add_piece(std::vector<Output>& out, const std::string& name, Shape s, int w, int h) {
   out.push_back({"image/" + name + ".png", [s, w, h](const std::string& path) {
                    Canvas c(w * 10, h);
                    for (int cell = 0; cell < 10; ++cell)
-                     draw_piece_cell(c, s, cell, static_cast<float>(w), static_cast<float>(h));
+                     draw_piece(c, s, cell, static_cast<float>(cell * w), 0.0f,
+                                static_cast<float>(w), static_cast<float>(h));
                    write_png(path, c);
                  }});
 }

@@ -682,7 +682,7 @@ def case_countdown(s):
                  if (x, y) not in square_set))
     log(f"count at full strength: luma {peak:.0f}; brightest elsewhere {rival[0]:.0f} at "
         f"{rival[1]}")
-    if rival[0] > peak:
+    if rival[0] >= peak:
         raise Failure(f"the count (luma {peak:.0f}) is not the brightest thing on the screen: "
                       f"{rival[0]:.0f} at {rival[1]}")
     s.keep_shot(shot, "countdown")

@@ -184,7 +184,7 @@ void draw_piece(Canvas& c, PieceShape s, int cell, float ox, float oy, float w, 
   // Black or white, whichever stands further from the body, with a thin
   // halo of the other so the edge holds over the bevel and the gloss.
   bool light = luminance(base) > 0.18f;  // where black and white contrast equally
-  Rgba ink = light ? rgb(16, 14, 26) : rgb(255, 255, 255);
+  Rgba ink = light ? rgb(16, 14, 26) : rgb(238, 238, 242);  // a step below the count's white
   Rgba halo = light ? rgb(255, 255, 255, 0.45f) : rgb(10, 8, 20, 0.55f);
   int x0 = static_cast<int>(ox), x1 = static_cast<int>(ox + w);
   int y0 = static_cast<int>(oy), y1 = static_cast<int>(oy + h);

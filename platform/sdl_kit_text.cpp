@@ -10,7 +10,8 @@ namespace vertil {
 
 int SdlKit::kit_create_font(const std::string& face, int size, int, int type, int, int edge_size,
                             int italic, int, int) {
-  return impl_->text.create_font(face, size, type, edge_size, italic != 0);
+  return impl_->text.create_font(face, size, type, edge_size, italic != 0,
+                                 sdl::Text::Sizing::digits);
 }
 
 int SdlKit::kit_draw_text(int x, int y, const std::string& text, int colour, int font,
@@ -21,7 +22,8 @@ int SdlKit::kit_draw_text(int x, int y, const std::string& text, int colour, int
       k.text.render(k.renderer.get(), text, colour, font, edge_colour);
   if (shown.texture == nullptr) return text.empty() && k.text.width(text, font) == 0 ? 0 : -1;
   const SDL_Rect source{0, 0, shown.width, shown.height};
-  const SDL_FRect target{static_cast<float>(x - shown.offset), static_cast<float>(y - shown.offset),
+  const SDL_FRect target{static_cast<float>(x - shown.offset),
+                         static_cast<float>(y - shown.offset - shown.rise),
                          static_cast<float>(shown.width), static_cast<float>(shown.height)};
   return k.draw_texture(shown.texture, false, source, target);
 }

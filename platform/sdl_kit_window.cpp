@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -339,7 +340,10 @@ int SdlKit::kit_init() {
   k.audio.open();  // without a device the game runs silent
 
   const auto clock = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-  k.random.seed_with(static_cast<std::uint32_t>(clock ^ (clock >> 32)));
+  // VERTIL_SEED makes a game repeatable, for tests that photograph it.
+  const char* seed = SDL_getenv("VERTIL_SEED");
+  k.random.seed_with(seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10))
+                                     : static_cast<std::uint32_t>(clock ^ (clock >> 32)));
   k.devices_open = true;
   return 0;
 }

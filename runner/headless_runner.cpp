@@ -62,6 +62,7 @@ class Dumper {
 }  // namespace
 
 int run_headless(const RunnerOptions& options) {
+  if (!options.verify_file.empty() || !options.replay_file.empty()) return run_replay(options);
   InputScript script;
   if (!options.input_file.empty()) {
     std::string text;

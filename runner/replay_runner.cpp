@@ -1,0 +1,122 @@
+// --verify and --replay of vertil-headless (see headless_runner.h).
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "game/screens/data.h"
+#include "game/screens/replay_files.h"
+#include "game/screens/replay_games.h"
+#include "platform/headless_kit.h"
+#include "platform/os_files.h"
+#include "runner/headless_runner.h"
+#include "runner/state_dump.h"
+#include "shell/loop.h"
+
+namespace vertil {
+
+namespace {
+
+std::string verdict_line(const Replay& replay, const ReplayOutcome& outcome, bool reproduced) {
+  std::string line = "mode ";
+  line += static_cast<char>('A' + replay.mode);
+  line += " difficulty " + std::to_string(replay.difficulty);
+  line += ": recorded " + describe_result(replay.result);
+  if (!outcome.played) {
+    line += "; not played (the piece bags do not fit this game)";
+  } else {
+    line += "; replayed " + describe_result(outcome.result);
+    if (outcome.ran_out) line += " (wanted more frames than recorded)";
+  }
+  if (!replay.record.empty() && !record_matches_result(replay)) {
+    line += "; the best record it names differs from its result";
+  }
+  line += reproduced ? "; verified\n" : "; mismatch\n";
+  return line;
+}
+
+}  // namespace
+
+int run_replay(const RunnerOptions& options) {
+  const bool verifying = !options.verify_file.empty();
+  const std::string& path = verifying ? options.verify_file : options.replay_file;
+  Replay replay;
+  std::string why;
+  switch (load_replay(path, replay, why)) {
+    case ReplayLoad::loaded:
+      break;
+    case ReplayLoad::missing:
+      std::cerr << "vertil-headless: cannot read replay " << path << ": no such file\n";
+      return runner_bad_input;
+    case ReplayLoad::unreadable:
+      std::cerr << "vertil-headless: cannot read replay " << path << ": " << why << "\n";
+      return runner_bad_input;
+    case ReplayLoad::refused:
+      std::cerr << "vertil-headless: " << path << ": " << why << "\n";
+      return runner_bad_input;
+  }
+
+  OutputFile out;
+  if (!verifying) {
+    const bool opened =
+        options.out_file.empty() ? (out.open_standard_output(), true) : out.open(options.out_file);
+    if (!opened) {
+      std::cerr << "vertil-headless: cannot write " << out.name() << ": " << out.error() << "\n";
+      return runner_write_failed;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::current_path(options.workdir, ec);
+  if (ec) {
+    std::cerr << "vertil-headless: cannot enter " << options.workdir << ": " << ec.message()
+              << "\n";
+    return runner_bad_input;
+  }
+
+  HeadlessKit kit;
+  kit.set_recording(false);
+  Data data(kit);
+  if (data.start_up() != 0) {
+    std::cerr << "vertil-headless: the game could not start\n";
+    return runner_bad_input;
+  }
+  // The host stands where the menu stood; it never runs frames of its own,
+  // so every frame shown is one of the replay's.
+  Loop host(&data, nullptr, nullptr);
+  long long frame = 0;
+  const long long last = static_cast<long long>(replay.result.frames) - 1;
+  std::string line;
+  kit.set_flip_hook([&](HeadlessKit& k) {
+    if (!verifying) {
+      const bool wanted =
+          (options.dump_every > 0 && frame % options.dump_every == 0) || frame == last ||
+          std::find(options.dump_at.begin(), options.dump_at.end(), frame) != options.dump_at.end();
+      if (wanted) {
+        line.clear();
+        append_frame_dump(line, frame, host);
+        out.write(line);
+      }
+      if (!out.error().empty()) k.request_close();
+    }
+    ++frame;
+  });
+  const ReplayOutcome outcome = play_replay(host, replay, ReplayPlayer::Audience::machine);
+  data.shut_down();
+
+  for (const auto& box : kit.message_boxes()) {
+    if (box.caption != "Vertil") std::cerr << box.caption << ": " << box.text << "\n";
+  }
+  const bool reproduced = replay_reproduced(replay, outcome);
+  const std::string verdict = verdict_line(replay, outcome, reproduced);
+  if (verifying) {
+    std::cout << verdict << std::flush;
+  } else {
+    std::cerr << verdict;
+    if (!out.close()) {
+      std::cerr << "vertil-headless: cannot write " << out.name() << ": " << out.error() << "\n";
+      return runner_write_failed;
+    }
+  }
+  return reproduced ? runner_ok : runner_mismatch;
+}
+
+}  // namespace vertil

@@ -229,6 +229,33 @@ TEST_F(ReplayRunnerTest, ReplayDumpsAreTheRecordedGamesStates) {
   }
 }
 
+// A game quit through the pause menu, and one cut off by the runner's last
+// frame in the middle of play, verify as well: the first ends by itself
+// after its frames, the second is stopped after them as the run was.
+TEST_F(ReplayRunnerTest, QuitAndCutOffGamesVerifyToo) {
+  Input input = start_mode_a();
+  press(input, 150, pad::up);
+  input[170] = pad::right;
+  input[180] = 0;
+  press(input, 200, pad::button9);
+  press(input, 230, pad::down);
+  press(input, 240, pad::button1);
+  const struct {
+    const char* name;
+    long long frames;
+    GameEnding ending;
+  } cases[] = {{"quit", 400, GameEnding::quit}, {"cut off", 190, GameEnding::cut_off}};
+  for (const auto& c : cases) {
+    const RunnerRun run = run_runner(game_.path(), script_text(input), c.frames, "");
+    ASSERT_EQ(run.exit_code, 0) << c.name << ": " << run.errors;
+    const Replay last = read(replay("last", 0));
+    EXPECT_EQ(last.result.ending, c.ending) << c.name;
+    EXPECT_FALSE(fs::exists(replay("best", 0))) << c.name << ": nothing was recorded";
+    const Command verified = verify(replay("last", 0));
+    EXPECT_EQ(verified.exit_code, 0) << c.name << ": " << verified.out << verified.errors;
+  }
+}
+
 struct RefusedCase {
   const char* name;
   std::string (*make)(const std::string& good);

@@ -151,14 +151,14 @@ TEST_F(LoopTest, AFeedServesTheChildAndItsChildrenAndStopsThem) {
   kit.set_ms_per_read(0);
   scene.run();
   feed_for_child = nullptr;
-  // Frames of 8 ms: the child's first frame starts at 0, the grandchild's
-  // at 8, 16 and 24.
+  // Frames of 8 ms: the grandchild starts inside the child's first frame,
+  // at 0, and its next frames follow at 8 and 16.
   const std::vector<std::string> expected = {
       "child feed ok",   "grandchild:0", "grandchild:1",   "grandchild:3",
-      "grandchild:3",    "grandchild:2", "pressed=0 at=8", "grandchild:1",
-      "grandchild:3",    "grandchild:3", "grandchild:2",   "pressed=1 at=16",
+      "grandchild:3",    "grandchild:2", "pressed=0 at=0", "grandchild:1",
+      "grandchild:3",    "grandchild:3", "grandchild:2",   "pressed=1 at=8",
       "grandchild:1",    "grandchild:3", "grandchild:3",   "grandchild:2",
-      "pressed=0 at=24", "grandchild:4", "child resumed",  "parent resumed, feed none"};
+      "pressed=0 at=16", "grandchild:4", "child resumed",  "parent resumed, feed none"};
   EXPECT_EQ(events, expected);
   // The parent's frame from the kit; the child's and the grandchild's
   // through the feed, with the kit's live bits handed to it.

@@ -192,7 +192,9 @@ TEST_F(ReplayRunnerTest, ReplayDumpsAreTheRecordedGamesStates) {
     }
   }
   ASSERT_GT(start, 30);
-  const Json& late = recorded.frames.back();
+  // The last frame of the run is always dumped too.
+  ASSERT_GE(recorded.frames.size(), 2u);
+  const Json& late = recorded.frames[recorded.frames.size() - 2];
   ASSERT_EQ(late["frame"].number, 240);
   ASSERT_EQ(scene_count(late), 2u) << "still playing";
 

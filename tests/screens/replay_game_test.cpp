@@ -83,19 +83,28 @@ TEST_F(ReplayGameTest, APlayedGameIsKeptAndPlaysBackToItsResult) {
   EXPECT_TRUE(best.result.same_as(last.result));
   EXPECT_EQ(data_.save_record().mode_a().score, last.result.score);
 
-  // Played again on a host of its own, from whatever state the hub is in.
-  kit_.kit_seed_rand(999);
-  data_.color_bag().next();
-  Loop host(&data_, nullptr, nullptr);
-  const PieceSource before = piece_source();
+  // Played again by another hub on a host of its own (this kit's window is
+  // closed), from whatever state that hub is in.
+  HeadlessKit kit;
+  kit.set_recording(false);
+  Data data(kit);
+  ASSERT_EQ(data.start_up(), 0);
+  kit.kit_seed_rand(999);
+  data.color_bag().next();
+  const PieceSource before{kit.kit_get_rand_state(), data.color_bag().state(),
+                           data.shape_bag().state()};
   const std::vector<unsigned char> save_before = saved_bytes();
+  Loop host(&data, nullptr, nullptr);
   const ReplayOutcome outcome = play_replay(host, best, ReplayPlayer::Audience::machine);
   EXPECT_TRUE(outcome.played);
   EXPECT_TRUE(outcome.result.same_as(best.result)) << describe_result(outcome.result);
   EXPECT_TRUE(replay_reproduced(best, outcome));
-  EXPECT_EQ(piece_source(), before);
+  const PieceSource after{kit.kit_get_rand_state(), data.color_bag().state(),
+                          data.shape_bag().state()};
+  EXPECT_EQ(after, before);
   EXPECT_EQ(saved_bytes(), save_before);
-  EXPECT_FALSE(data_.game_session().running);
+  EXPECT_FALSE(data.game_session().running);
+  data.shut_down();
 }
 
 TEST_F(ReplayGameTest, WatchingTheBestGameShowsItLeavesOnButtonNineAndChangesNothing) {

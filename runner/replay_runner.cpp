@@ -1,6 +1,4 @@
 // --verify and --replay of vertil-headless (see headless_runner.h).
-#include <algorithm>
-#include <filesystem>
 #include <iostream>
 
 #include "game/screens/data.h"
@@ -9,7 +7,7 @@
 #include "platform/headless_kit.h"
 #include "platform/os_files.h"
 #include "runner/headless_runner.h"
-#include "runner/state_dump.h"
+#include "runner/run_support.h"
 #include "shell/loop.h"
 
 namespace vertil {
@@ -60,17 +58,11 @@ int run_replay(const RunnerOptions& options) {
     const bool opened =
         options.out_file.empty() ? (out.open_standard_output(), true) : out.open(options.out_file);
     if (!opened) {
-      std::cerr << "vertil-headless: cannot write " << out.name() << ": " << out.error() << "\n";
+      report_failed_write(out);
       return runner_write_failed;
     }
   }
-  std::error_code ec;
-  std::filesystem::current_path(options.workdir, ec);
-  if (ec) {
-    std::cerr << "vertil-headless: cannot enter " << options.workdir << ": " << ec.message()
-              << "\n";
-    return runner_bad_input;
-  }
+  if (!enter_workdir(options.workdir)) return runner_bad_input;
 
   HeadlessKit kit;
   kit.set_recording(false);
@@ -102,9 +94,7 @@ int run_replay(const RunnerOptions& options) {
   const ReplayOutcome outcome = play_replay(host, replay, ReplayPlayer::Audience::machine);
   data.shut_down();
 
-  for (const auto& box : kit.message_boxes()) {
-    if (box.caption != "Vertil") std::cerr << box.caption << ": " << box.text << "\n";
-  }
+  report_message_boxes(kit);
   const bool reproduced = replay_reproduced(replay, outcome);
   const std::string verdict = verdict_line(replay, outcome, reproduced);
   if (verifying) {
@@ -112,7 +102,7 @@ int run_replay(const RunnerOptions& options) {
   } else {
     std::cerr << verdict;
     if (!out.close()) {
-      std::cerr << "vertil-headless: cannot write " << out.name() << ": " << out.error() << "\n";
+      report_failed_write(out);
       return runner_write_failed;
     }
   }

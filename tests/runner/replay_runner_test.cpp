@@ -258,6 +258,26 @@ TEST_F(ReplayRunnerTest, QuitAndCutOffGamesVerifyToo) {
   }
 }
 
+// With data/replays taken by a plain file no replay can be stored: the game
+// goes on, the save file gets its record as before, and the failure (of the
+// last and of the best replay) is told once.
+TEST_F(ReplayRunnerTest, AReplayThatCannotBeStoredLosesNothingElse) {
+  write_text(game_.data() / "replays", "not a directory");
+  const RunnerRun run = play(0);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  const std::string saved = read_text(game_.save_file());
+  ASSERT_EQ(saved.size(), SaveRecord::size);
+  SaveRecord record;
+  std::copy(saved.begin(), saved.end(), record.bytes().begin());
+  EXPECT_EQ(record.mode_a().level, 1) << "the game's record is there";
+  EXPECT_EQ(read_text(game_.data() / "replays"), "not a directory");
+  const std::string told = "cannot store the replay";
+  const std::size_t first = run.errors.find(told);
+  EXPECT_NE(first, std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find(told, first + 1), std::string::npos) << "told once: " << run.errors;
+  EXPECT_NE(read_text(game_.path() / "core.log").find(told), std::string::npos);
+}
+
 struct RefusedCase {
   const char* name;
   std::string (*make)(const std::string& good);

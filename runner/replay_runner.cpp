@@ -75,18 +75,10 @@ int run_replay(const RunnerOptions& options) {
   // so every frame shown is one of the replay's.
   Loop host(&data, nullptr, nullptr);
   long long frame = 0;
-  const long long last = static_cast<long long>(replay.result.frames) - 1;
-  std::string line;
+  Dumper dumper(options, out, static_cast<long long>(replay.result.frames) - 1);
   kit.set_flip_hook([&](HeadlessKit& k) {
     if (!verifying) {
-      const bool wanted =
-          (options.dump_every > 0 && frame % options.dump_every == 0) || frame == last ||
-          std::find(options.dump_at.begin(), options.dump_at.end(), frame) != options.dump_at.end();
-      if (wanted) {
-        line.clear();
-        append_frame_dump(line, frame, host);
-        out.write(line);
-      }
+      if (dumper.wanted(frame)) dumper.dump(frame, host);
       if (!out.error().empty()) k.request_close();
     }
     ++frame;

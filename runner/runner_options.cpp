@@ -98,7 +98,9 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       error = "--verify prints one line; dumps come with --replay";
       return false;
     }
-    if (options.workdir.empty()) options.workdir = ".";
+    // Appended rather than assigned: GCC 12 reports a false overlap in the
+    // assignment of a literal here (-Wrestrict) and would stop Release builds.
+    if (options.workdir.empty()) options.workdir.push_back('.');
     return true;
   }
   for (const char* required : {"--workdir", "--seed", "--frames"}) {

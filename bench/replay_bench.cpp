@@ -1,12 +1,17 @@
-// Verifying a 10-minute mode A game: a simple player (each piece steered
-// over the highest landed block of its colour, then dropped) plays 18,000
-// frames of mode A at difficulty 0 and quits through the pause menu if the
-// game is not over by then; the benchmark plays the recorded game back as
-// --verify does and reports the seconds it takes and the file's size.
+// Verifying a recorded mode A game: a simple player (each piece steered
+// over the lowest part of the well, a block of its own colour counting
+// lower, then dropped) plays mode A at difficulty 0 until the game is over,
+// or quits through the pause menu at 18,000 frames (10 minutes); the
+// benchmark plays the recorded game back as --verify does and reports the
+// seconds it takes, the frames verified per second, what 18,000 frames take
+// at that rate, and the file's size. The simple player fills the well in
+// about a minute and a half, so its game is shorter than 10 minutes; the
+// full-well benchmark (FullWell) gives the rate at the other end, a well
+// kept full.
 //
 // Run from the build directory, which holds the generated data/; nothing is
 // stored (the save record is held in memory while the game is recorded):
-//   cd build && ./bench/vertil_bench --benchmark_filter=VerifyTenMinute
+//   cd build && ./bench/vertil_bench --benchmark_filter=VerifyRecorded
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,20 +41,40 @@ Obj* falling_piece(Loop& scene) {
   return nullptr;
 }
 
-// Over the highest block of the piece's colour, else over a column that
-// moves on with every piece.
-double target_x(Loop& scene, const Obj& piece, int pieces) {
-  double x = 64.0 + (pieces * 53) % 320;
-  double top = 1e9;
+// The column (of the well's twelve) to drop the piece in: where the
+// surface is lowest, counting a block of the piece's colour on the surface
+// as two rows lower, since the piece would ignite it.
+double target_x(Loop& scene, const Obj& piece) {
+  constexpr int columns = 12;
+  double surface[columns];
+  int colour_on_top[columns];
+  for (int c = 0; c < columns; ++c) {
+    surface[c] = 448.0;
+    colour_on_top[c] = -1;
+  }
   for (int id = 0; id < scene.id(); ++id) {
     const Obj& o = scene.object(id);
-    if (o.ended() || o.label() != "block" || o.cell() != piece.cell()) continue;
-    if (o.y() < top) {
-      top = o.y();
-      x = o.x();
+    if (o.ended() || o.label() != "block") continue;
+    const double top = o.y() - o.height() / 2;
+    for (int c = 0; c < columns; ++c) {
+      const double left = 32.0 + 32 * c;
+      if (o.x() + o.width() / 2 <= left || o.x() - o.width() / 2 >= left + 32) continue;
+      if (top < surface[c]) {
+        surface[c] = top;
+        colour_on_top[c] = o.cell();
+      }
     }
   }
-  return x;
+  int best = 0;
+  double best_depth = -1e9;
+  for (int c = 0; c < columns; ++c) {
+    const double depth = surface[c] + (colour_on_top[c] == piece.cell() ? 64.0 : 0.0);
+    if (depth > best_depth) {
+      best_depth = depth;
+      best = c;
+    }
+  }
+  return 48.0 + 32 * best;
 }
 
 class Player {
@@ -69,22 +94,32 @@ class Player {
     if (piece == nullptr) return 0;
     if (piece->id() != piece_id_) {
       piece_id_ = piece->id();
-      ++pieces_;
-      target_ = target_x(game, *piece, pieces_);
+      steered_ = 0;
+      dropped_ = false;
+      target_ = target_x(game, *piece);
     }
-    if (piece->x() < target_ - 4) return pad::right;
-    if (piece->x() > target_ + 4) return pad::left;
-    return frame % 2 == 0 ? pad::up : 0;
+    // Once dropped, the piece is left alone until the next one comes.
+    if (dropped_) return 0;
+    // Out of the roof's opening first: the walls beside it stop a sideways move.
+    if (piece->y() < 100) return 0;
+    // Taps, so that the piece does not slide past the column.
+    if (++steered_ < 150 && std::abs(piece->x() - target_) > 12) {
+      if (steered_ % 8 != 1) return 0;
+      return piece->x() < target_ ? pad::right : pad::left;
+    }
+    dropped_ = true;
+    return pad::up;
   }
 
  private:
   int piece_id_ = -1;
-  int pieces_ = 0;
+  int steered_ = 0;
+  bool dropped_ = false;
   double target_ = 0;
 };
 
 // The recorded game, made once.
-const Replay& ten_minute_game() {
+const Replay& recorded_game() {
   static const Replay made = [] {
     HeadlessKit kit;
     kit.kit_seed_rand(5);
@@ -117,8 +152,8 @@ const Replay& ten_minute_game() {
   return made;
 }
 
-void BM_VerifyTenMinuteGame(benchmark::State& state) {
-  const Replay& replay = ten_minute_game();
+void BM_VerifyRecordedGame(benchmark::State& state) {
+  const Replay& replay = recorded_game();
   HeadlessKit kit;
   kit.set_recording(false);
   Data data(kit);
@@ -139,12 +174,17 @@ void BM_VerifyTenMinuteGame(benchmark::State& state) {
   const double runs = static_cast<double>(state.iterations());
   state.counters["frames"] = replay.result.frames;
   state.counters["seconds"] = seconds / runs;
+  state.counters["frames_per_second"] = replay.result.frames * runs / seconds;
+  state.counters["ten_minutes_seconds"] = 18000.0 * seconds / runs / replay.result.frames;
   state.counters["cpu_seconds"] = cpu / runs;
   state.counters["file_bytes"] = static_cast<double>(encode_replay(replay).size());
   state.counters["score"] = replay.result.score;
+  state.counters["blocks"] = replay.result.block;
+  state.counters["level"] = replay.result.level;
+  state.counters["ending"] = static_cast<double>(replay.result.ending);
   state.counters["reproduced"] = reproduced ? 1 : 0;
 }
-BENCHMARK(BM_VerifyTenMinuteGame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyRecordedGame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vertil

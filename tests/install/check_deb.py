@@ -23,9 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-SAVE_SIZE = 112
-# Into the options screen, music off, down to "Back" and out: one store.
-MUSIC_OFF = "2 1\n3 0\n4 10\n5 0\n38 4\n39 0\n40 1\n41 0\n42 1\n43 0\n44 10\n45 0\n"
+from staged_install import MUSIC_OFF, SAVE_SIZE, snapshot
 # Lintian tags left on purpose, each with why.
 ACCEPTED = {
     # The change log of a package that is not uploaded to Debian: there is
@@ -137,16 +135,6 @@ def check_lintian(deb):
             raise Failure(f"lintian: {line}")
     if result.returncode not in (0, 1) or "internal error" in result.stderr.lower():
         raise Failure(f"lintian did not run ({result.returncode})")
-
-
-def snapshot(top):
-    seen = {}
-    for folder, dirs, files in os.walk(top):
-        for name in dirs + files:
-            path = os.path.join(folder, name)
-            info = os.lstat(path)
-            seen[os.path.relpath(path, top)] = (info.st_mode, info.st_size, info.st_mtime_ns)
-    return seen
 
 
 def check_unpacked(deb):

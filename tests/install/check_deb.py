@@ -6,12 +6,14 @@
   computed from them, a synopsis and a long description;
 - its contents (`dpkg-deb -c`): the install layout, all of it under /usr and
   owned by root, every program executable, no save file or log of a build's
-  run, no build path;
+  run;
 - `lintian`: no error, and no warning besides those listed in ACCEPTED;
-- the package unpacked into a scratch root (`dpkg-deb -x`, nothing installed
-  on this machine): its menu entry starts the launcher, and the launcher, run with a fresh HOME through the headless
-  runner, stores a 112-byte save file in the player's directory and writes
-  nothing into the unpacked tree.
+- the package installed by dpkg into a scratch root with a package database
+  of its own (`dpkg --root`; nothing changes on this machine): its menu
+  entry starts the launcher; the launcher, run with a fresh HOME through the
+  headless runner, stores a 112-byte save file in the player's directory and
+  writes nothing into the installation; `dpkg --remove` then leaves no file
+  behind, and the player's save file as it was.
 
 Usage: check_deb.py PACKAGE.deb
 """
@@ -137,12 +139,21 @@ def check_lintian(deb):
         raise Failure(f"lintian did not run ({result.returncode})")
 
 
-def check_unpacked(deb):
+def check_installed(deb):
+    """Installs into a scratch root with its own package database, plays,
+    removes."""
     root = tempfile.mkdtemp(prefix="vertil-deb-")
     try:
         tree = os.path.join(root, "tree")
-        run(["dpkg-deb", "-x", deb, tree])
-        before = snapshot(tree)
+        for folder in ("info", "updates", "triggers"):
+            os.makedirs(os.path.join(tree, "var", "lib", "dpkg", folder))
+        open(os.path.join(tree, "var", "lib", "dpkg", "status"), "w").close()
+        # The libraries it depends on are this machine's, not the scratch
+        # root's: only their records are missing there.
+        dpkg = ["dpkg", f"--root={tree}", "--log=/dev/null", "--force-not-root"]
+        run(dpkg + ["--force-depends", "--install", deb], cwd=root)
+        installed = snapshot(os.path.join(tree, "usr"))
+
         apps = os.path.join(tree, "usr", "share", "applications")
         for name in os.listdir(apps):
             with open(os.path.join(apps, name)) as f:
@@ -161,14 +172,24 @@ def check_unpacked(deb):
              "--frames", "80", "--input", script, "--out", os.devnull], env=env, cwd=root,
             timeout=300)
         save = os.path.join(home, ".local", "share", "vertil", "data", "save.dat")
-        if not os.path.isfile(save) or os.path.getsize(save) != SAVE_SIZE:
-            raise Failure(f"no {SAVE_SIZE}-byte save file at {save}")
         with open(save, "rb") as f:
-            if f.read(1) != b"\x01":
-                raise Failure("the stored save file does not hold music off")
-        if snapshot(tree) != before:
-            raise Failure("running the unpacked game wrote into its tree")
-        print(f"the unpacked launcher stored {save}")
+            stored = f.read()
+        if len(stored) != SAVE_SIZE or stored[0] != 1:
+            raise Failure(f"{save} does not hold the {SAVE_SIZE}-byte record with music off")
+        if snapshot(os.path.join(tree, "usr")) != installed:
+            raise Failure("playing the installed game wrote into the installation")
+        print(f"the installed launcher stored {save}")
+
+        run(dpkg + ["--remove", "vertil"], cwd=root)
+        left = [os.path.relpath(os.path.join(folder, name), tree)
+                for folder, dirs, files in os.walk(tree) for name in dirs + files]
+        left = [path for path in left if path != "var" and not path.startswith("var/")]
+        if left:
+            raise Failure(f"the removal left {left[:10]}")
+        with open(save, "rb") as f:
+            if f.read() != stored:
+                raise Failure("the removal changed the player's save file")
+        print("removed without a trace; the player's save file stays")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -177,12 +198,12 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    deb = sys.argv[1]
+    deb = os.path.abspath(sys.argv[1])
     try:
         check_control(deb)
         check_contents(deb)
         check_lintian(deb)
-        check_unpacked(deb)
+        check_installed(deb)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

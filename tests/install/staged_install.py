@@ -34,6 +34,7 @@ Usage: staged_install.py CASE --build DIR [--keep DIR]
 
 import argparse
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -297,10 +298,10 @@ def case_message_box(stage):
                               f"{game.stderr.read()}")
             if time.monotonic() > deadline:
                 raise Failure("no window titled Vertil")
-            found = run(["xdotool", "search", "--onlyvisible", "--name", "^Vertil$"],
-                        env=env, check=False)
-            if found.stdout.split():
-                box = found.stdout.split()[0]
+            tree = run(["xwininfo", "-root", "-tree"], env=env).stdout
+            for window in re.findall(r'^\s*(0x[0-9a-f]+) "Vertil":', tree, re.MULTILINE):
+                if "IsViewable" in run(["xwininfo", "-id", window], env=env, check=False).stdout:
+                    box = window
             time.sleep(0.2)
         shot = os.path.join(tempfile.gettempdir(), f"vertil-launcher-box-{os.getpid()}.png")
         run(["import", "-window", box, shot], env=env)

@@ -303,13 +303,23 @@ def case_message_box(stage):
                 if "IsViewable" in run(["xwininfo", "-id", window], env=env, check=False).stdout:
                     box = window
             time.sleep(0.2)
+        # The box may be mapped a moment before it is drawn: read it again
+        # until it says something.
         shot = os.path.join(tempfile.gettempdir(), f"vertil-launcher-box-{os.getpid()}.png")
-        run(["import", "-window", box, shot], env=env)
-        text = run(["tesseract", shot, "-", "--psm", "6"], env=env, check=False).stdout
-        os.remove(shot)
+        deadline = time.monotonic() + 30
+        text = ""
+        while "not a directory" not in text:
+            if time.monotonic() > deadline:
+                raise Failure(f"the box does not say what is wrong: {text!r}")
+            time.sleep(0.5)
+            run(["import", "-silent", "-window", box, shot], env=env)
+            # Light letters on a dark box: larger, grey and negated for the reader.
+            run(["convert", shot, "-resize", "400%", "-colorspace", "Gray", "-negate",
+                 "-level", "15%,65%", shot])
+            text = " ".join(run(["tesseract", shot, "-", "--psm", "11"], env=env,
+                                check=False).stdout.split())
+            os.remove(shot)
         log(f"the box reads {text!r}")
-        if "not a directory" not in text:
-            raise Failure(f"the box does not say what is wrong: {text!r}")
         deadline = time.monotonic() + 60
         while game.poll() is None:
             if time.monotonic() > deadline:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct Arguments {
   std::vector<std::string> runner_args;
   const char* error_has;  // empty: no error
 };
+
+void PrintTo(const Arguments& arguments, std::ostream* out) {
+  *out << arguments.name;
+}
 
 class ParseLaunchTest : public ::testing::TestWithParam<Arguments> {};
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 namespace vertil {
@@ -126,6 +127,10 @@ struct Refusal {
   std::function<void(const fs::path& root)> check_untouched;
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+  *out << refusal.name;
+}
+
 class PlayerDirRefusalTest : public PlayerDirTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(PlayerDirRefusalTest, FailsNamingThePathAndTouchesNothing) {
@@ -199,6 +204,10 @@ struct Place {
   const char* home;
   const char* expected;  // empty: no place
 };
+
+void PrintTo(const Place& place, std::ostream* out) {
+  *out << place.name;
+}
 
 class FindPlayerDirTest : public ::testing::TestWithParam<Place> {};
 

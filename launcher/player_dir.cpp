@@ -125,7 +125,7 @@ bool prepare_player_dir(const fs::path& player_dir, const fs::path& installed_da
   std::vector<fs::path> stale;
   for (fs::directory_iterator it(data, code), end; !code && it != end; it.increment(code)) {
     std::error_code link_code;
-    if (!it->is_symlink(link_code)) continue;
+    if (!it->is_symlink(link_code) || is_written_by_game(it->path().filename().string())) continue;
     const fs::path target = fs::read_symlink(it->path(), link_code);
     if (link_code || target.parent_path() != installed_data) continue;
     if (!fs::exists(fs::symlink_status(target, link_code))) stale.push_back(it->path());

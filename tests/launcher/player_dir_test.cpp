@@ -94,7 +94,10 @@ TEST_F(PlayerDirTest, ThePlayersOwnFilesAndLinksAreLeftAlone) {
   write_text(data() / "back.jpg", "my own back");
   write_text(data() / "image" / "mine.png", "mine");
   fs::create_symlink(root_ / "nowhere" / "x.png", data() / "mine-to-nowhere.png");
+  // A save file linked to where none is installed: still the player's.
+  fs::create_symlink(installed() / "save.dat", data() / "save.dat");
   ASSERT_TRUE(prepare()) << error_;
+  EXPECT_EQ(fs::read_symlink(data() / "save.dat"), installed() / "save.dat");
   EXPECT_EQ(read_text(data() / "back.jpg"), "my own back");
   EXPECT_TRUE(fs::is_directory(fs::symlink_status(data() / "image")));
   EXPECT_EQ(read_text(data() / "image" / "mine.png"), "mine");

@@ -8,8 +8,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 build=${VERTIL_PLAY_BUILD:-$root/build}
+# Hardened as Debian builds its packages: checked string and memory calls,
+# a stack protector, relocations read-only and bound at start.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVERTIL_TESTS=OFF -DVERTIL_BENCH=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+  "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 log=$(cpack -G DEB)

@@ -13,7 +13,11 @@ int main(int argc, char** argv) {
   if (!vertil::parse_runner_options(args, options, error)) {
     std::cerr << "vertil-headless: " << error << "\n"
               << "usage: vertil-headless --workdir DIR --seed N --frames N [--input FILE]\n"
-              << "       [--dump-every K] [--dump-at F1,F2,...] [--out FILE]\n";
+              << "       [--dump-every K] [--dump-at F1,F2,...] [--out FILE]\n"
+              << "       [--autoplay SEED] [--save-input FILE]\n"
+              << "   or: vertil-headless --verify FILE [--workdir DIR]\n"
+              << "   or: vertil-headless --replay FILE [--workdir DIR] [--dump-every K]\n"
+              << "       [--dump-at F1,F2,...] [--out FILE]\n";
     return vertil::runner_bad_input;
   }
   return vertil::run_headless(options);

@@ -11,10 +11,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The files the game writes in data/: the save file and the temporary a
-// store writes first. Never linked, so a save file can never be one
-// shared by every player.
+// store writes first, and the directory of replays. Never linked, so a save
+// file or a replay can never be one shared by every player.
 bool is_written_by_game(const std::string& name) {
-  return name == "save.dat" || name == "save.dat.tmp";
+  return name == "save.dat" || name == "save.dat.tmp" || name == "replays";
 }
 
 // Built by appends: GCC 12 reports a false overlap (-Wrestrict) in a

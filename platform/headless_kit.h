@@ -200,6 +200,8 @@ class HeadlessKit final : public Kit {
   void kit_wait_until_ms(int until_ms) override;
   int kit_get_rand(int max) override { return random_.below_or_equal(max); }
   void kit_seed_rand(std::uint32_t seed) override { random_.seed_with(seed); }
+  std::uint64_t kit_get_rand_state() override { return random_.state(); }
+  void kit_set_rand_state(std::uint64_t state) override { random_.set_state(state); }
   LocalTime kit_local_time() override;
 
   int kit_load_sound(const std::string& path, int buffers, int union_handle) override;

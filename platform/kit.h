@@ -165,6 +165,11 @@ class Kit {
   // Uniform over 0..max inclusive (0 for max <= 0).
   virtual int kit_get_rand(int max) = 0;
   virtual void kit_seed_rand(std::uint32_t seed) = 0;
+  // The random source's whole state, and setting it back: after
+  // kit_set_rand_state(s) the draws are those that followed when
+  // kit_get_rand_state() gave s. Every value is a state.
+  virtual std::uint64_t kit_get_rand_state() = 0;
+  virtual void kit_set_rand_state(std::uint64_t state) = 0;
   virtual LocalTime kit_local_time() = 0;
 
   // --- sound --------------------------------------------------------------

@@ -139,6 +139,17 @@ FileRead read_regular_file(const std::string& path, std::size_t limit, std::stri
   return FileRead::read;
 }
 
+bool make_directory(const std::string& path, std::string& error) {
+  error.clear();
+  const std::string native = native_path(path);
+  if (::mkdir(native.c_str(), 0777) == 0) return true;
+  const int code = errno;
+  struct stat info {};
+  if (code == EEXIST && ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+  error = code == EEXIST ? "not a directory" : system_error(code);
+  return false;
+}
+
 std::string temporary_path_for(const std::string& path) {
   std::string target;
   std::string ignored;

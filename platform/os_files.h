@@ -54,6 +54,12 @@ enum class ReplaceStep {
 bool replace_file(const std::string& path, std::string_view bytes, std::string& error,
                   const std::function<void(ReplaceStep)>& after_step = nullptr);
 
+// Makes the directory at `path` (one level, permissions 0777 less the
+// umask). True when it was made or a directory (or a link to one) is already
+// there; false with `error` set otherwise: the parent is missing or not
+// writable, or something that is not a directory has the name.
+bool make_directory(const std::string& path, std::string& error);
+
 // The temporary file replace_file uses for `path`: the file the links lead
 // to with ".tmp" appended. A leftover from an interrupted replacement is
 // taken over by the next one.

@@ -18,6 +18,11 @@ class RandomSource {
   // would favour the low values are thrown away and drawn again.
   int below_or_equal(int max);
 
+  // The whole state: a source set to a state it gave draws the same numbers
+  // from there on as it did then. Any value is a valid state.
+  std::uint64_t state() const { return state_; }
+  void set_state(std::uint64_t state) { state_ = state; }
+
  private:
   std::uint64_t state_ = 0;
 };

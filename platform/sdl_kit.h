@@ -125,6 +125,8 @@ class SdlKit final : public Kit {
   void kit_wait_until_ms(int until_ms) override;
   int kit_get_rand(int max) override;
   void kit_seed_rand(std::uint32_t seed) override;
+  std::uint64_t kit_get_rand_state() override;
+  void kit_set_rand_state(std::uint64_t state) override;
   LocalTime kit_local_time() override;
 
   int kit_load_sound(const std::string& path, int buffers, int union_handle) override;

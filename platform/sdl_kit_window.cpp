@@ -414,6 +414,14 @@ void SdlKit::kit_seed_rand(std::uint32_t seed) {
   impl_->random.seed_with(seed);
 }
 
+std::uint64_t SdlKit::kit_get_rand_state() {
+  return impl_->random.state();
+}
+
+void SdlKit::kit_set_rand_state(std::uint64_t state) {
+  impl_->random.set_state(state);
+}
+
 LocalTime SdlKit::kit_local_time() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);

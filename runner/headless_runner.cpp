@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 
@@ -12,16 +11,13 @@
 #include "platform/os_files.h"
 #include "runner/autoplay.h"
 #include "runner/input_script.h"
+#include "runner/run_support.h"
 #include "runner/state_dump.h"
 #include "shell/loop.h"
 
 namespace vertil {
 
 namespace {
-
-void report_failed_write(const OutputFile& file) {
-  std::cerr << "vertil-headless: cannot write " << file.name() << ": " << file.error() << "\n";
-}
 
 // "FRAME BITS" with the bits in hexadecimal: a line of the input script.
 std::string script_line(long long frame, int bits) {
@@ -30,38 +26,10 @@ std::string script_line(long long frame, int bits) {
   return std::to_string(frame) + ' ' + std::string(hex, end) + '\n';
 }
 
-// Decides which frames are dumped and writes them.
-class Dumper {
- public:
-  Dumper(const RunnerOptions& options, OutputFile& out) : options_(options), out_(out) {}
-
-  bool wanted(long long frame) const {
-    if (options_.dump_every > 0 && frame % options_.dump_every == 0) return true;
-    if (frame == options_.frames - 1) return true;
-    return std::find(options_.dump_at.begin(), options_.dump_at.end(), frame) !=
-           options_.dump_at.end();
-  }
-
-  void dump(long long frame, Loop& root) {
-    if (frame == last_dumped_) return;
-    line_.clear();
-    append_frame_dump(line_, frame, root);
-    out_.write(line_);
-    last_dumped_ = frame;
-  }
-
-  long long last_dumped() const { return last_dumped_; }
-
- private:
-  const RunnerOptions& options_;
-  OutputFile& out_;
-  std::string line_;
-  long long last_dumped_ = -1;
-};
-
 }  // namespace
 
 int run_headless(const RunnerOptions& options) {
+  if (!options.verify_file.empty() || !options.replay_file.empty()) return run_replay(options);
   InputScript script;
   if (!options.input_file.empty()) {
     std::string text;
@@ -94,18 +62,12 @@ int run_headless(const RunnerOptions& options) {
     played.write("# frame bits\n");
   }
 
-  std::error_code ec;
-  std::filesystem::current_path(options.workdir, ec);
-  if (ec) {
-    std::cerr << "vertil-headless: cannot enter " << options.workdir << ": " << ec.message()
-              << "\n";
-    return runner_bad_input;
-  }
+  if (!enter_workdir(options.workdir)) return runner_bad_input;
 
   HeadlessKit kit;
   kit.set_recording(false);
   kit.kit_seed_rand(options.seed);
-  Dumper dumper(options, out);
+  Dumper dumper(options, out, options.frames - 1);
   Loop* root = nullptr;
   long long frame = 0;  // the frame about to be shown
   Autoplay autoplay(options.autoplay_seed);
@@ -141,9 +103,7 @@ int run_headless(const RunnerOptions& options) {
   run_program(kit, menu_scene, [&](Loop& scene) { root = &scene; });
   root = nullptr;
 
-  for (const auto& box : kit.message_boxes()) {
-    if (box.caption != "Vertil") std::cerr << box.caption << ": " << box.text << "\n";
-  }
+  report_message_boxes(kit);
   // Both are closed, so that each failure is reported.
   const bool dumps_written = out.close();
   const bool script_written = played.close();

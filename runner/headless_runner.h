@@ -4,6 +4,9 @@
 //   vertil-headless --workdir DIR --seed N --frames N [--input FILE]
 //                   [--dump-every K] [--dump-at F1,F2,...] [--out FILE]
 //                   [--autoplay SEED] [--save-input FILE]
+//   vertil-headless --verify FILE [--workdir DIR]
+//   vertil-headless --replay FILE [--workdir DIR] [--dump-every K]
+//                   [--dump-at F1,F2,...] [--out FILE]
 //
 // Frames are counted from 0 over every frame any scene shows. A frame's dump
 // is the state at the moment it is shown (after its draw, before its step);
@@ -30,6 +33,12 @@ struct RunnerOptions {
   bool autoplay = false;
   std::uint32_t autoplay_seed = 0;
   std::string save_input_file;
+  // A replay file to verify, or to play with dumps (frames counted from the
+  // replay's first); neither goes with --seed, --frames, --input, --autoplay
+  // or --save-input, and --workdir defaults to the current directory. The
+  // file's path is taken before the working directory changes.
+  std::string verify_file;
+  std::string replay_file;
 };
 
 // Reads the command line (without the program name). False with a message
@@ -40,6 +49,8 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
 
 // Exit codes of the runner.
 inline constexpr int runner_ok = 0;
+// --verify and --replay: the replay did not play as it was recorded.
+inline constexpr int runner_mismatch = 1;
 inline constexpr int runner_bad_input = 2;
 inline constexpr int runner_write_failed = 3;
 
@@ -51,5 +62,15 @@ inline constexpr int runner_write_failed = 3;
 // the played script cannot be opened or a write to them fails or falls
 // short: the run ends at the frame it failed in.
 int run_headless(const RunnerOptions& options);
+
+// --verify and --replay: plays the replay on the headless kit as fast as the
+// machine allows and prints one line to standard output (to standard error
+// with --replay, whose dumps may take standard output): mode, difficulty,
+// the recorded result and the replayed one, then "verified" or "mismatch".
+// runner_ok when it played as recorded, runner_mismatch when it did not,
+// runner_bad_input for a file that cannot be read or is no replay this game
+// can play (the message says why) or a working directory that cannot be
+// entered, runner_write_failed as above.
+int run_replay(const RunnerOptions& options);
 
 }  // namespace vertil

@@ -68,6 +68,12 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
     } else if (name == "--save-input") {
       options.save_input_file = value;
       ok = !value.empty();
+    } else if (name == "--verify") {
+      options.verify_file = value;
+      ok = !value.empty();
+    } else if (name == "--replay") {
+      options.replay_file = value;
+      ok = !value.empty();
     } else {
       error = "unknown option " + name;
       return false;
@@ -76,6 +82,26 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       error = "bad value \"" + value + "\" for " + name;
       return false;
     }
+  }
+  if (!options.verify_file.empty() || !options.replay_file.empty()) {
+    // A replay brings its own input, random state and length.
+    for (const char* other :
+         {"--verify", "--replay", "--seed", "--frames", "--input", "--autoplay", "--save-input"}) {
+      const std::string own = options.verify_file.empty() ? "--replay" : "--verify";
+      if (other != own && seen.count(other) != 0) {
+        error = own + " and " + other + " cannot be given together";
+        return false;
+      }
+    }
+    if (!options.verify_file.empty() &&
+        (seen.count("--dump-every") + seen.count("--dump-at") + seen.count("--out")) != 0) {
+      error = "--verify prints one line; dumps come with --replay";
+      return false;
+    }
+    // Appended rather than assigned: GCC 12 reports a false overlap in the
+    // assignment of a literal here (-Wrestrict) and would stop Release builds.
+    if (options.workdir.empty()) options.workdir.push_back('.');
+    return true;
   }
   for (const char* required : {"--workdir", "--seed", "--frames"}) {
     if (seen.count(required) == 0) {

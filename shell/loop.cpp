@@ -19,6 +19,7 @@ Loop::Loop(Core* hub, Loop* parent, Callback callback)
       Cwindow(this, "", callback),
       hub_(hub),
       parent_(parent),
+      pad_feed_(parent != nullptr ? parent->pad_feed_ : nullptr),
       mouse_(this),
       labels_(this),
       hits_(this) {
@@ -55,6 +56,7 @@ int Loop::run() {
     r = kit().ProcessMessage();
     if (r != 0) break;
     if (ended()) break;
+    if (pad_feed_ != nullptr && pad_feed_->is_stopped()) break;
     flush();
     sample_input();
     kit().kit_clear_screen();
@@ -69,13 +71,16 @@ int Loop::run() {
 
 void Loop::sample_input() {
   Kit& k = kit();
+  // The kit's state holds still within a frame, so one read serves both.
+  const int live = k.kit_get_pad_state(pad::keyboard_and_pad1);
+  const int bits = pad_feed_ != nullptr ? pad_feed_->next_frame_bits(live) : live;
   if (first_frame_) {
-    pad_.set_previous(k.kit_get_pad_state(pad::keyboard_and_pad1));
+    pad_.set_previous(bits);
     mouse_.set_previous_buttons(k.kit_get_mouse_buttons());
     first_frame_ = false;
   }
   frame_start_ = k.kit_now_ms(0);
-  pad_.set_current(k.kit_get_pad_state(pad::keyboard_and_pad1));
+  pad_.set_current(bits);
   mouse_.set_buttons(k.kit_get_mouse_buttons());
   int x = 0;
   int y = 0;
@@ -90,12 +95,18 @@ void Loop::end_frame() {
   mouse_.remember_position();
   // Sleeps rather than spins: a scene idling in a menu must not burn a core.
   Kit& k = kit();
-  while (k.kit_now_ms(0) - frame_start_ < frame_ms) k.kit_wait_until_ms(frame_start_ + frame_ms);
+  const int length = pad_feed_ != nullptr ? pad_feed_->frame_ms(frame_ms) : frame_ms;
+  while (k.kit_now_ms(0) - frame_start_ < length) k.kit_wait_until_ms(frame_start_ + length);
   add_age(1);
 }
 
 void Loop::run_child(Callback callback) {
+  run_child(callback, pad_feed_);
+}
+
+void Loop::run_child(Callback callback, PadFeed* feed) {
   auto child = std::make_unique<Loop>(hub_, this, callback);
+  child->pad_feed_ = feed;
   child_ = child.get();
   child->run();
   child_ = nullptr;

@@ -15,6 +15,7 @@
 #include "scene/label.h"
 #include "scene/pad.h"
 #include "shell/cwindow.h"
+#include "shell/pad_feed.h"
 
 namespace vertil {
 
@@ -71,8 +72,13 @@ class Loop final : public SceneBase, public Cwindow {
   void update_active_window();
   std::string active_window_name();
 
-  // Runs a child scene with that callback to its end.
+  // Runs a child scene with that callback to its end. It reads its pad bits
+  // through this scene's feed (the kit when there is none), or through
+  // `feed` when one is given; the feed must outlive the child.
   void run_child(Callback callback);
+  void run_child(Callback callback, PadFeed* feed);
+  // The feed this scene reads its pad bits through; null for the kit.
+  PadFeed* pad_feed() const { return pad_feed_; }
 
   Pad& pad() { return pad_; }
   Mouse& mouse() { return mouse_; }
@@ -95,6 +101,7 @@ class Loop final : public SceneBase, public Cwindow {
   bool first_frame_ = true;
   Loop* parent_;
   Loop* child_ = nullptr;
+  PadFeed* pad_feed_ = nullptr;
   int slot_count_ = 0;
   Pad pad_;
   Mouse mouse_;

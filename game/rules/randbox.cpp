@@ -20,6 +20,23 @@ void Randbox::fill(Kit& kit, int n) {
   }
 }
 
+bool Randbox::set_state(const State& state) {
+  const std::size_t n = items_.size();
+  if (state.items.size() != n || state.cursor < 0 || static_cast<std::size_t>(state.cursor) >= n) {
+    return false;
+  }
+  std::vector<bool> seen(n, false);
+  for (const int item : state.items) {
+    if (item < 0 || static_cast<std::size_t>(item) >= n || seen[static_cast<std::size_t>(item)]) {
+      return false;
+    }
+    seen[static_cast<std::size_t>(item)] = true;
+  }
+  items_ = state.items;
+  cursor_ = state.cursor;
+  return true;
+}
+
 int Randbox::at(int i) const {
   if (static_cast<unsigned>(i) >= items_.size()) throw std::out_of_range("vector:: at(size_t)");
   return items_[static_cast<std::size_t>(i)];

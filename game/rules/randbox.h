@@ -24,6 +24,18 @@ class Randbox {
   int size() const { return static_cast<int>(items_.size()); }
   int cursor() const { return cursor_; }
 
+  // The order and the cursor: all that decides what the bag hands out next.
+  struct State {
+    std::vector<int> items;
+    int cursor = 0;
+    bool operator==(const State&) const = default;
+  };
+  State state() const { return {items_, cursor_}; }
+  // Takes a state of a bag of its own size: the items a permutation of
+  // 0 .. size-1 and the cursor below the size. Anything else (a state read
+  // from a damaged file, say) is refused with false and changes nothing.
+  bool set_state(const State& state);
+
  private:
   int cursor_ = 0;
   std::vector<int> items_;

@@ -202,10 +202,31 @@ int Data::play_sound_if_on(const std::string& name, int play_type) {
 }
 
 int Data::load_save() {
+  if (replaying_) {
+    save_ = replay_record_;
+    return 1;
+  }
   return save_file_.load(save_);
 }
 
+void Data::begin_replay_record(const SaveRecord& start) {
+  if (!replaying_) record_before_replay_ = save_;
+  replaying_ = true;
+  replay_record_ = start;
+  for (const std::size_t option : {SaveRecord::music_off_at, SaveRecord::sound_off_at}) {
+    replay_record_.bytes()[option] = record_before_replay_.bytes()[option];
+  }
+  save_ = replay_record_;
+}
+
+void Data::end_replay_record() {
+  if (!replaying_) return;
+  replaying_ = false;
+  save_ = record_before_replay_;
+}
+
 int Data::store_save() {
+  if (replaying_) return 0;
   save_.set_last_save(kit().kit_local_time());
   const int stored = save_file_.store(save_);
   if (save_file_.is_unreadable() && !told_save_file_unreadable_) {

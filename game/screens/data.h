@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/rules/game_hub.h"
+#include "game/screens/game_session.h"
 #include "game/screens/save_file.h"
 #include "game/screens/save_record.h"
 
@@ -36,6 +37,21 @@ class Data : public GameHub {
   SaveRecord& save_record() { return save_; }
   const SaveRecord& save_record() const { return save_; }
 
+  // While a replay plays, the save record in memory is the one its game
+  // started with (the end screens compare against it), with the player's own
+  // sound options; load_save gives that record again instead of reading the
+  // file, and store_save stores nothing. end_replay_record puts the record
+  // back as it was before.
+  void begin_replay_record(const SaveRecord& start);
+  void end_replay_record();
+  bool is_replay_record() const { return replaying_; }
+
+  // The game a mode scene runs now (see game_session.h).
+  GameSession& game_session() { return session_; }
+  // Whether a replay that could not be stored has been told of in this run.
+  bool replay_failure_told() const { return replay_failure_told_; }
+  void set_replay_failure_told() { replay_failure_told_ = true; }
+
  private:
   void set_up_piece_tables();
   void load_images();
@@ -46,6 +62,11 @@ class Data : public GameHub {
 
   SaveRecord save_;
   SaveFile save_file_;
+  bool replaying_ = false;
+  SaveRecord replay_record_;
+  SaveRecord record_before_replay_;
+  GameSession session_;
+  bool replay_failure_told_ = false;
   bool told_save_file_unreadable_ = false;
 };
 

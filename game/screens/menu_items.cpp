@@ -3,6 +3,7 @@
 #include "game/screens/difficulty_screen.h"
 #include "game/screens/item_logic.h"
 #include "game/screens/menu_fade.h"
+#include "game/screens/menu_replay.h"
 #include "game/screens/options_screen.h"
 #include "game/screens/screen_support.h"
 
@@ -46,6 +47,11 @@ void step_arcade(Obj& item) {
   }
   if (item.get_int("select_flag") == 1 && pad.is_pressed(pad::left | pad::right)) {
     menu.set_int("mode", item.get_int("mode"));
+  }
+  // Button 3 watches the best game of the mode shown.
+  if (item.get_int("select_flag") == 1 && menu.get_int("fade") == fade::none &&
+      pad.is_pressed(pad::button3)) {
+    ask_to_watch(menu, item.get_int("mode"));
   }
 }
 

@@ -2,7 +2,8 @@
 
 #include "game/screens/menu_fade.h"
 #include "game/screens/menu_items.h"
-#include "game/screens/mode_scenes.h"
+#include "game/screens/menu_replay.h"
+#include "game/screens/replay_games.h"
 #include "game/screens/score_panel.h"
 #include "game/screens/screen_support.h"
 
@@ -15,26 +16,13 @@ namespace {
 constexpr int fade_step = 2;
 constexpr int fade_covered = 64;
 
-Callback play_mode(int mode) {
-  switch (mode) {
-    case 0:
-      return mode_a_scene;
-    case 1:
-      return mode_b_scene;
-    case 2:
-      return mode_c_scene;
-    default:
-      return nullptr;
-  }
-}
-
 void step_menu(Loop& menu) {
+  step_replay_note(menu);
   switch (menu.get_int("fade")) {
     case fade::out:
       if (menu.add_int("fade_count", fade_step) > fade_covered) {
-        if (Callback mode = play_mode(menu.get_int("mode")); mode != nullptr) {
-          menu.run_child(mode);
-        }
+        // Any mode but 0, 1 and 2 starts nothing.
+        if (!watch_if_asked(menu)) play_recorded_game(menu, menu.get_int("mode"));
         // The play mode may have stored new records and unlocks.
         menu.kit().kit_stop_music();
         app_hub(menu).load_save();
@@ -67,6 +55,7 @@ void menu_scene(Obj& scene) {
     case phase::draw:
       menu.draw_image();
       draw_score_panel(menu);
+      draw_replay_note(menu);
       break;
     case phase::overlay:
       draw_fade_checkerboard(menu);

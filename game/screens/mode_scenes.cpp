@@ -5,7 +5,9 @@
 #include "game/rules/scoring.h"
 #include "game/screens/end_screens.h"
 #include "game/screens/pause_menu.h"
+#include "game/screens/replay_games.h"
 #include "game/screens/results.h"
+#include "game/screens/screen_support.h"
 #include "game/screens/stage_build.h"
 
 namespace vertil {
@@ -21,10 +23,15 @@ void start_mode(Loop& scene) {
   scene.set_real("player_moveMax", ModeRules<M>::move_max);
   build_mode_windows<M>(scene);
   // Mode B has no difficulty; mode C takes the last one chosen (shown for
-  // mode A only), 0 when none was.
+  // mode A only), 0 when none was. A replay brings its own.
   if constexpr (M != Mode::b) {
+    const GameSession& session = app_hub(scene).game_session();
     Loop* menu = scene.parent();
-    scene.set_int("difficulty", menu != nullptr ? menu->get_int("difficulty") : 0);
+    if (session.running && session.watching) {
+      scene.set_int("difficulty", session.difficulty);
+    } else {
+      scene.set_int("difficulty", menu != nullptr ? menu->get_int("difficulty") : 0);
+    }
   }
   scene.set_int("level", 1);
   update_fall_speed<M>(scene);
@@ -35,11 +42,19 @@ void start_mode(Loop& scene) {
   }
 }
 
+// The game is over: the result goes to the save file, unless the game is a
+// replay being watched.
 template <Mode M>
-void record_result(Loop& scene) {
-  if constexpr (M == Mode::a) record_result_a(scene);
-  if constexpr (M == Mode::b) record_result_b(scene);
-  if constexpr (M == Mode::c) record_result_c(scene);
+void end_game(Loop& scene, GameEnding ending) {
+  scene.set_ended(true);
+  report_game_end(scene, ending);
+  GameSession& session = app_hub(scene).game_session();
+  if (session.running && session.watching) return;
+  bool best = false;
+  if constexpr (M == Mode::a) best = record_result_a(scene);
+  if constexpr (M == Mode::b) best = record_result_b(scene);
+  if constexpr (M == Mode::c) best = record_result_c(scene);
+  if (session.running) session.became_best = best;
 }
 
 // Folds one offset of the mode C background back inside the picture,
@@ -81,21 +96,21 @@ template <Mode M>
 void step_mode(Loop& scene) {
   if (scene.get_int("gameover_flag") != 0) {
     scene.run_child(game_over_screen<M>);
-    scene.set_ended(true);
-    record_result<M>(scene);
+    end_game<M>(scene, GameEnding::game_over);
     return;
   }
   if constexpr (ModeRules<M>::can_clear) {
     if (scene.get_int("gameclear_flag") != 0) {
       scene.run_child(game_clear_screen);
-      scene.set_ended(true);
-      record_result<M>(scene);
+      end_game<M>(scene, GameEnding::clear);
       return;
     }
   }
   if (scene.get_int("ready") != 0) return;
   if (scene.pad().is_pressed(pad::button9)) {
     scene.run_child(pause_scene<M>);
+    // Quitting from the pause menu records nothing.
+    if (scene.ended()) report_game_end(scene, GameEnding::quit);
     return;
   }
   if constexpr (M == Mode::c) scroll_background(scene);
@@ -110,6 +125,13 @@ void mode_scene(Obj& o) {
       break;
     case phase::step:
       step_mode<M>(scene);
+      break;
+    case phase::overlay:
+      draw_replay_tag(scene);
+      break;
+    case phase::finish:
+      // Whatever ended the game before its end: the window closed.
+      report_game_end(scene, GameEnding::cut_off);
       break;
     default:
       break;

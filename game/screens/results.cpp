@@ -37,7 +37,7 @@ ModeARecord make_result(Obj& scene) {
 
 // The saved records are reloaded first so that what another screen stored
 // meanwhile is kept; equal results replace the older record.
-void record_result_a(Obj& scene) {
+bool record_result_a(Obj& scene) {
   Data& hub = app_hub(scene);
   hub.load_save();
   if (scene.get_int("difficulty") >= 1 && scene.get_int("gameclear_flag") != 0) {
@@ -45,28 +45,31 @@ void record_result_a(Obj& scene) {
   }
   const ModeARecord result = make_result(scene);
   SaveRecord& save = hub.save_record();
-  if (result.score >= save.mode_a().score) save.set_mode_a(result);
-  hub.store_save();
+  const bool best = result.score >= save.mode_a().score;
+  if (best) save.set_mode_a(result);
+  return hub.store_save() == 1 && best;
 }
 
-void record_result_b(Obj& scene) {
+bool record_result_b(Obj& scene) {
   Data& hub = app_hub(scene);
   hub.load_save();
   const double par = scene.get_real("par");
   if (par >= par_unlocking_c) unlock(scene, all_modes);
   const ModeBRecord result{par, scene.get_int("block"), now(scene)};
   SaveRecord& save = hub.save_record();
-  if (result.par >= save.mode_b_par_percent()) save.set_mode_b(result);
-  hub.store_save();
+  const bool best = result.par >= save.mode_b_par_percent();
+  if (best) save.set_mode_b(result);
+  return hub.store_save() == 1 && best;
 }
 
-void record_result_c(Obj& scene) {
+bool record_result_c(Obj& scene) {
   Data& hub = app_hub(scene);
   hub.load_save();
   const ModeCRecord result{scene.get_int("level"), scene.get_int("block"), now(scene)};
   SaveRecord& save = hub.save_record();
-  if (result.blocks >= save.mode_c().blocks) save.set_mode_c(result);
-  hub.store_save();
+  const bool best = result.blocks >= save.mode_c().blocks;
+  if (best) save.set_mode_c(result);
+  return hub.store_save() == 1 && best;
 }
 
 }  // namespace vertil

@@ -12,9 +12,11 @@ class Obj;
 // and the local time now.
 ModeARecord make_result(Obj& scene);
 
-// Each is given the mode scene whose end screen has just returned.
-void record_result_a(Obj& scene);
-void record_result_b(Obj& scene);
-void record_result_c(Obj& scene);
+// Each is given the mode scene whose end screen has just returned. True
+// when the result became the mode's best record and the save file was
+// stored with it.
+bool record_result_a(Obj& scene);
+bool record_result_b(Obj& scene);
+bool record_result_c(Obj& scene);
 
 }  // namespace vertil

@@ -28,6 +28,10 @@ Cases:
            the new-best ribbon is readable over the full water.
   modes    the title, and modes B and C (opened with the unlock chord) with
            pieces in the well.
+  replay   mode A dropped to game over and back to the menu; button 3 (C)
+           plays that best game back with its "REPLAY" tag in the well's
+           top-left corner; Escape goes back to the menu at once; save.dat
+           and the kept replays are byte for byte what they were.
 
 With --screenshots DIR the cases that photograph the game for the README
 write their pictures there (title.png, chain-a.png, mode-b.png, mode-c.png,
@@ -965,10 +969,90 @@ def case_sigterm(s):
 
 
 # Cases that play a planned game fix the random source.
-CASE_SEEDS = {"chain": CHAIN_SEED}
+CASE_SEEDS = {"chain": CHAIN_SEED, "replay": CHAIN_SEED}
+
+# The tag's dark plate and its white letters, in the well's top-left corner.
+REPLAY_TAG = (8, 4, 80, 26)
+
+
+def replay_tag_letters(shot):
+    """White letter pixels on the tag's plate; 0 when no tag is drawn."""
+    x0, y0, x1, y1 = REPLAY_TAG
+    white = sum(1 for y in range(y0, y1) for x in range(x0, x1) if min(shot.pixel(x, y)) > 230)
+    dark = sum(1 for y in range(y0, y1) for x in range(x0, x1) if max(shot.pixel(x, y)) < 70)
+    return white if dark > (x1 - x0) * (y1 - y0) // 3 else 0
+
+
+def kept_files(s):
+    """save.dat and every kept replay, by name, as bytes."""
+    data = os.path.dirname(s.save_path())
+    files = {"save.dat": open(s.save_path(), "rb").read()}
+    replays = os.path.join(data, "replays")
+    for name in sorted(os.listdir(replays)):
+        with open(os.path.join(replays, name), "rb") as f:
+            files["replays/" + name] = f.read()
+    return files
+
+
+def case_replay(s):
+    pictures = s.pictures("gameover")
+    enter_mode_a(s)
+    deadline = time.monotonic() + 120.0
+    gameover = pictures["gameover"]
+    while True:
+        s.press("Up")
+        shot = s.grab()
+        if replay_tag_letters(shot) > 0:
+            raise Failure("a game being played shows the REPLAY tag")
+        plate_seen = sum(same_colour(shot.pixel(GAMEOVER_AT[0] + x, GAMEOVER_AT[1] + 16),
+                                     gameover.pixel(x, 16)[:3]) for x in range(2, 190))
+        if plate_seen > 150:
+            break
+        if time.monotonic() > deadline:
+            raise Failure("dropping at the centre never reached game over")
+    # The water rises for 100 frames; a first best then takes two presses.
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while True:
+        top = s.grab().pixel(64, 70)
+        if top[1] > top[0] + 12 and top[1] > top[2] + 12:
+            break
+        if time.monotonic() > deadline:
+            raise Failure(f"the water did not reach the top of the well: {top}")
+    time.sleep(0.5)
+    s.press("z")
+    time.sleep(0.5)
+    s.press("z")
+    s.wait_for_screen("menu")
+    before = kept_files(s)
+    if "replays/best-a.replay" not in before or "replays/last-a.replay" not in before:
+        raise Failure(f"the game left no best and last replay: {sorted(before)}")
+    log(f"kept: {', '.join(f'{k} ({len(v)} bytes)' for k, v in before.items())}")
+
+    s.press("c")
+    s.wait_for_screen("stage", settle=None)
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while True:
+        shot = s.grab()
+        letters = replay_tag_letters(shot)
+        if letters > 40:
+            break
+        if time.monotonic() > deadline:
+            raise Failure("the replay shows no REPLAY tag")
+    log(f"REPLAY tag: {letters} white letter pixels on its plate")
+    s.keep_full(shot, "replay")
+    s.keep_shot(shot, "replay")
+    left = time.monotonic()
+    s.press("Escape")
+    s.wait_for_screen("menu")
+    log(f"back on the menu {time.monotonic() - left:.1f} s after Escape")
+    after = kept_files(s)
+    if after != before:
+        changed = [k for k in sorted(set(before) | set(after)) if before.get(k) != after.get(k)]
+        raise Failure(f"watching changed {changed}")
+    log("save.dat and the replays are byte for byte as before watching")
 
 CASES = {"play": case_play, "sigterm": case_sigterm, "countdown": case_countdown,
-         "chain": case_chain, "modes": case_modes}
+         "chain": case_chain, "modes": case_modes, "replay": case_replay}
 
 
 def run_case(name, case, xvfb, make_session, data):

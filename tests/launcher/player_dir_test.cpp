@@ -107,9 +107,12 @@ TEST_F(PlayerDirTest, ThePlayersOwnFilesAndLinksAreLeftAlone) {
 TEST_F(PlayerDirTest, ASaveFileInTheInstalledDataIsNeverLinked) {
   write_text(installed() / "save.dat", std::string(112, '\1'));
   write_text(installed() / "save.dat.tmp", "half");
+  fs::create_directories(installed() / "replays");
+  write_text(installed() / "replays" / "best-a.replay", "someone's");
   ASSERT_TRUE(prepare()) << error_;
   EXPECT_FALSE(fs::exists(fs::symlink_status(data() / "save.dat")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(data() / "save.dat.tmp")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data() / "replays"))) << "nor the replays";
 }
 
 TEST_F(PlayerDirTest, ADataLinkToADirectoryIsUsed) {

@@ -1,5 +1,6 @@
 // The file services beyond what the save file and runner tables show: links
-// in chains and loops, permission bits kept, output that fails late.
+// in chains and loops, permission bits kept, output that fails late; the
+// directory maker and the files' check value.
 #include "platform/os_files.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/crc32.h"
 #include "tests/platform/test_images.h"
 
 namespace vertil {
@@ -19,6 +21,22 @@ namespace fs = std::filesystem;
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The standard check values of the zlib CRC-32, so another program's zlib
+// agrees with the game's files.
+TEST(Crc32Test, GivesZlibsCheckValues) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::uint32_t crc;
+  } cases[] = {
+      {"empty", "", 0x00000000U},
+      {"check string", "123456789", 0xCBF43926U},
+      {"one zero byte", std::string(1, '\0'), 0xD202EF8DU},
+      {"pangram", "The quick brown fox jumps over the lazy dog", 0x414FA339U},
+  };
+  for (const auto& c : cases) EXPECT_EQ(crc32_of(c.bytes), c.crc) << c.name;
 }
 
 TEST(ReplaceFileTest, FollowsAChainOfLinksAndKeepsEveryLink) {
@@ -76,6 +94,21 @@ TEST(ReadRegularFileTest, ReadsUpToTheLimitAndTellsMissingFromUnreadable) {
   EXPECT_EQ(read_regular_file(dir.path().string(), 4, bytes, error), FileRead::unreadable);
   EXPECT_EQ(error, "not a regular file");
   EXPECT_TRUE(bytes.empty());
+}
+
+TEST(MakeDirectoryTest, MakesOrAcceptsADirectoryAndRefusesAnythingElse) {
+  test::TempDir dir("mkdir");
+  std::string error;
+  EXPECT_TRUE(make_directory(dir.file("new"), error)) << error;
+  EXPECT_TRUE(fs::is_directory(dir.path() / "new"));
+  EXPECT_TRUE(make_directory(dir.file("new"), error)) << "already there";
+  fs::create_directory_symlink("new", dir.path() / "link");
+  EXPECT_TRUE(make_directory(dir.file("link"), error)) << "a link to a directory";
+  std::ofstream(dir.path() / "file") << "x";
+  EXPECT_FALSE(make_directory(dir.file("file"), error));
+  EXPECT_EQ(error, "not a directory");
+  EXPECT_FALSE(make_directory(dir.file("missing/below"), error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(OutputFileTest, AFailureInTheLastFlushIsReported) {

@@ -77,6 +77,26 @@ TEST(KitRandom, BothKitsGiveTheSameSequenceForOneSeed) {
   EXPECT_EQ(a, draws(headless, 30, 200));
 }
 
+// A state read in the middle of a sequence and set back later (on the same
+// kit after other draws, or on the other kit) gives the same draws again.
+TEST(KitRandom, StateSetBackRepeatsTheDrawsOnEitherKit) {
+  HeadlessKit headless;
+  SdlKit sdl;
+  headless.kit_seed_rand(77);
+  draws(headless, 30, 13);
+  const std::uint64_t state = headless.kit_get_rand_state();
+  const std::vector<int> after = draws(headless, 359, 100);
+  draws(headless, 6, 57);
+  headless.kit_set_rand_state(state);
+  EXPECT_EQ(headless.kit_get_rand_state(), state);
+  EXPECT_EQ(draws(headless, 359, 100), after);
+  sdl.kit_set_rand_state(state);
+  EXPECT_EQ(draws(sdl, 359, 100), after);
+  // Not a seed: seeding with the state's low bits starts elsewhere.
+  headless.kit_seed_rand(static_cast<std::uint32_t>(state));
+  EXPECT_NE(draws(headless, 359, 100), after);
+}
+
 TEST(KitRandom, HeadlessStartsFromItsFixedSeed) {
   HeadlessKit first;
   HeadlessKit second;

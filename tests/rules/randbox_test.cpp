@@ -70,6 +70,45 @@ TEST(RandboxTest, PairOfBagsRepeatsEvery63Draws) {
       << "the colour period makes the first 9 pairs differ from the next 9";
 }
 
+// A state taken mid-way and set back later hands out the same sequence; a
+// state that is no state of this bag changes nothing.
+TEST(RandboxTest, StateSetBackRepeatsTheSequenceAndBadStatesAreRefused) {
+  HeadlessKit kit;
+  Randbox bag;
+  bag.fill(kit, 9);
+  bag.next();
+  bag.next();
+  const Randbox::State taken = bag.state();
+  std::vector<int> after;
+  for (int i = 0; i < 12; ++i) after.push_back(bag.next());
+  ASSERT_TRUE(bag.set_state(taken));
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(bag.next(), after[static_cast<std::size_t>(i)]) << i;
+
+  const Randbox::State before = bag.state();
+  Randbox::State repeated = taken;
+  repeated.items[1] = repeated.items[0];
+  Randbox::State short_one = taken;
+  short_one.items.pop_back();
+  Randbox::State out_of_range = taken;
+  out_of_range.items[0] = 9;
+  Randbox::State negative = taken;
+  negative.items[0] = -1;
+  Randbox::State cursor_at_end = taken;
+  cursor_at_end.cursor = 9;
+  Randbox::State cursor_negative = taken;
+  cursor_negative.cursor = -1;
+  const struct {
+    const char* name;
+    Randbox::State state;
+  } refused[] = {{"an item twice", repeated},           {"another size", short_one},
+                 {"an item too large", out_of_range},   {"a negative item", negative},
+                 {"cursor at the size", cursor_at_end}, {"negative cursor", cursor_negative}};
+  for (const auto& c : refused) {
+    EXPECT_FALSE(bag.set_state(c.state)) << c.name;
+    EXPECT_EQ(bag.state(), before) << c.name;
+  }
+}
+
 TEST(RandboxTest, EmptyBagThrowsTheStandardText) {
   Randbox bag;
   try {

@@ -94,6 +94,77 @@ TEST_F(LoopTest, KeyHeldWhenChildStartsIsHeldButNotNewlyPressed) {
   EXPECT_EQ(events, expected);
 }
 
+// Hands out button 1 on its third frame, keeps what it saw live, stops
+// after `stop_after` frames and asks for 8 ms frames.
+class ScriptedFeed final : public PadFeed {
+ public:
+  explicit ScriptedFeed(int stop_after) : stop_after_(stop_after) {}
+  int next_frame_bits(int live_bits) override {
+    live.push_back(live_bits);
+    return frames() == 3 ? pad::button1 : 0;
+  }
+  bool is_stopped() const override { return frames() >= stop_after_; }
+  int frame_ms(int usual_ms) const override { return usual_ms / 4; }
+  int frames() const { return static_cast<int>(live.size()); }
+  std::vector<int> live;
+
+ private:
+  int stop_after_;
+};
+
+ScriptedFeed* feed_for_child = nullptr;
+
+// The grandchild logs what it reads; it never ends by itself.
+void grandchild_logs_pad(Obj& scene) {
+  log_event("grandchild", scene);
+  if (scene.phase() != phase::step) return;
+  Loop& loop = Loop::of(scene);
+  events.push_back("pressed=" + std::to_string(loop.pad().is_pressed(pad::button1)) +
+                   " at=" + std::to_string(loop.frame_start()));
+}
+
+void feed_child_opens_grandchild(Obj& scene) {
+  if (scene.phase() != phase::step) return;
+  Loop& loop = static_cast<Loop&>(scene);
+  events.push_back("child feed " + std::string(loop.pad_feed() == feed_for_child ? "ok" : "wrong"));
+  loop.run_child(grandchild_logs_pad);
+  events.push_back("child resumed");
+}
+
+void parent_with_feed(Obj& scene) {
+  if (scene.phase() != phase::step) return;
+  Loop& loop = static_cast<Loop&>(scene);
+  loop.run_child(feed_child_opens_grandchild, feed_for_child);
+  events.push_back("parent resumed, feed " +
+                   std::string(loop.pad_feed() == nullptr ? "none" : "kept"));
+  scene.set_ended(true);
+}
+
+// A child started with a feed reads through it, and so does its own child;
+// a stopped feed ends both loops before their next frame while the parent,
+// reading the kit, carries on; frames last what the feed says.
+TEST_F(LoopTest, AFeedServesTheChildAndItsChildrenAndStopsThem) {
+  ScriptedFeed feed(4);
+  feed_for_child = &feed;
+  Loop scene(&data, nullptr, parent_with_feed);
+  kit.set_pad_bits(pad::left);
+  kit.set_ms_per_read(0);
+  scene.run();
+  feed_for_child = nullptr;
+  // Frames of 8 ms: the grandchild starts inside the child's first frame,
+  // at 0, and its next frames follow at 8 and 16.
+  const std::vector<std::string> expected = {
+      "child feed ok",   "grandchild:0", "grandchild:1",   "grandchild:3",
+      "grandchild:3",    "grandchild:2", "pressed=0 at=0", "grandchild:1",
+      "grandchild:3",    "grandchild:3", "grandchild:2",   "pressed=1 at=8",
+      "grandchild:1",    "grandchild:3", "grandchild:3",   "grandchild:2",
+      "pressed=0 at=16", "grandchild:4", "child resumed",  "parent resumed, feed none"};
+  EXPECT_EQ(events, expected);
+  // The parent's frame from the kit; the child's and the grandchild's
+  // through the feed, with the kit's live bits handed to it.
+  EXPECT_EQ(feed.live, (std::vector<int>{pad::left, pad::left, pad::left, pad::left}));
+}
+
 void child_closes_window(Obj& scene) {
   log_event("child", scene);
   if (scene.phase() == phase::step && scene.age() == 2) kit_of(scene).request_close();

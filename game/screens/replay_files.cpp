@@ -1,0 +1,44 @@
+#include "game/screens/replay_files.h"
+
+#include "platform/os_files.h"
+
+namespace vertil {
+
+namespace {
+
+std::string replay_path(const char* kind, int mode) {
+  const char letter = static_cast<char>('a' + (mode >= 0 && mode < 3 ? mode : 0));
+  return std::string(replay_directory) + "\\" + kind + "-" + letter + ".replay";
+}
+
+}  // namespace
+
+std::string last_replay_path(int mode) {
+  return replay_path("last", mode);
+}
+
+std::string best_replay_path(int mode) {
+  return replay_path("best", mode);
+}
+
+ReplayLoad load_replay(const std::string& path, Replay& replay, std::string& why) {
+  std::string bytes;
+  // One byte more than a replay can be, so that a larger file is told apart.
+  switch (read_regular_file(path, max_replay_file_size() + 1, bytes, why)) {
+    case FileRead::read:
+      break;
+    case FileRead::missing:
+      return ReplayLoad::missing;
+    case FileRead::unreadable:
+      return ReplayLoad::unreadable;
+  }
+  return decode_replay(bytes, replay, why) == ReplayRead::read ? ReplayLoad::loaded
+                                                               : ReplayLoad::refused;
+}
+
+bool store_replay(const std::string& path, const Replay& replay, std::string& error) {
+  if (!make_directory(replay_directory, error)) return false;
+  return replace_file(path, encode_replay(replay), error);
+}
+
+}  // namespace vertil

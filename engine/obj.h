@@ -62,6 +62,12 @@ class Obj : public Values {
   virtual Obj* window();
   virtual Data* hub();
   void set_owner(Loop* p) { owner_ = p; }
+  // Owner and footprint both in that scene: for an object whose scene was
+  // copied. A window rebinds its layers and its helper objects too.
+  virtual void set_scene(Loop* scene) {
+    owner_ = scene;
+    footprint_.set_scene(scene);
+  }
   virtual Loop* owner() const { return owner_; }
 
   void set_kind(int k) { kind_ = k; }

@@ -3,7 +3,7 @@
 //
 //   vertil-headless --workdir DIR --seed N --frames N [--input FILE]
 //                   [--dump-every K] [--dump-at F1,F2,...] [--out FILE]
-//                   [--autoplay SEED] [--save-input FILE]
+//                   [--autoplay SEED] [--planner SEED] [--save-input FILE]
 //
 // Frames are counted from 0 over every frame any scene shows. A frame's dump
 // is the state at the moment it is shown (after its draw, before its step);
@@ -29,6 +29,9 @@ struct RunnerOptions {
   // chose can be written out as a script that replays the run.
   bool autoplay = false;
   std::uint32_t autoplay_seed = 0;
+  // The planning player of runner/planner.h instead of a script.
+  bool planner = false;
+  std::uint32_t planner_seed = 0;
   std::string save_input_file;
 };
 

@@ -65,6 +65,9 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
     } else if (name == "--autoplay") {
       options.autoplay = true;
       ok = to_number(value, options.autoplay_seed);
+    } else if (name == "--planner") {
+      options.planner = true;
+      ok = to_number(value, options.planner_seed);
     } else if (name == "--save-input") {
       options.save_input_file = value;
       ok = !value.empty();
@@ -85,6 +88,10 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
   }
   if (options.autoplay && !options.input_file.empty()) {
     error = "--autoplay and --input cannot be given together";
+    return false;
+  }
+  if (options.planner && (options.autoplay || !options.input_file.empty())) {
+    error = "--planner cannot be given with --autoplay or --input";
     return false;
   }
   return true;

@@ -133,7 +133,8 @@ TEST_F(PlayAheadTest, CopiesLeaveTheGameAsItWouldHaveBeen) {
   constexpr long long frames = 2600;
   const std::string alone = last_dump(input, frames, false);
   ASSERT_NE(alone.find("\"label\":\"block\""), std::string::npos) << "blocks in the well";
-  EXPECT_TRUE(alone == last_dump(input, frames, true)) << "the game changed where copies were played";
+  EXPECT_TRUE(alone == last_dump(input, frames, true))
+      << "the game changed where copies were played";
 }
 
 }  // namespace

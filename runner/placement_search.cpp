@@ -25,6 +25,8 @@ constexpr int resting_slide_frames = 9;
 constexpr double reach_anticipation = 6.0;
 // How far a landed piece slides before it locks, from rest.
 constexpr double pushed_at_most = 44;
+// Places along a landed piece's path across, every so many pixels.
+constexpr double slide_step = 6;
 // Two imagined places count as the same when this close at the same angle.
 constexpr double same_place = 3.0;
 constexpr double lost_game = -1e9;
@@ -95,6 +97,35 @@ double fall_steps(const Outline& start, const std::vector<WellBlock>& blocks) {
     free = std::min(free, sweep_distance(start, b.outline, Sweep::down));
   }
   return free <= 0 ? -1 : std::ceil(free) - 1;
+}
+
+// Whether a block beside the outline (within a push of it, at its height,
+// on that side) lies on the path of a push that way.
+bool beside(const Box& box, const WellBlock& b, int way) {
+  if (b.box.bottom < box.top || b.box.top > box.bottom) return false;
+  if (way > 0) return b.box.right > box.left && b.box.left <= box.right + pushed_at_most + 2;
+  return b.box.left < box.right && b.box.right >= box.left - pushed_at_most - 2;
+}
+
+// How far the outline can be pushed that way (-1 left, 1 right) before it
+// meets a block or the wall.
+double side_room(const Outline& o, int way, const std::vector<WellBlock>& blocks) {
+  const Box box = box_of(o);
+  const WellBounds& well = well_bounds();
+  double room = way < 0 ? box.left - well.left : well.right - box.right;
+  for (const WellBlock& b : blocks) {
+    if (!beside(box, b, way)) continue;
+    room = std::min(room, sweep_distance(o, b.outline, way < 0 ? Sweep::left : Sweep::right));
+  }
+  return room;
+}
+
+// Whether a push that way could bring the outline against a block of that
+// colour.
+bool colour_beside(const Outline& o, int colour, int way, const std::vector<WellBlock>& blocks) {
+  const Box box = box_of(o);
+  return std::any_of(blocks.begin(), blocks.end(),
+                     [&](const WellBlock& b) { return b.colour == colour && beside(box, b, way); });
 }
 
 double noise(const Jitter& jitter, std::uint64_t index) {
@@ -214,11 +245,8 @@ std::vector<Imagined> imagine_places(Loop& scene, Obj& piece, const ScoreContext
       // colour beside it.
       if (context.stacking) continue;
       for (const int push : {-1, 1}) {
-        const Sweep way = push < 0 ? Sweep::left : Sweep::right;
-        double room = push < 0 ? box_of(rest).left - well.left : well.right - box_of(rest).right;
-        for (const WellBlock& b : blocks)
-          room = std::min(room, sweep_distance(rest, b.outline, way));
-        const double slide = std::min(std::ceil(room) - 1, pushed_at_most);
+        if (!colour_beside(rest, piece.cell(), push, blocks)) continue;
+        const double slide = std::min(std::ceil(side_room(rest, push, blocks)) - 1, pushed_at_most);
         if (slide < 1) continue;
         const Outline moved = moved_outline(rest, push * slide, 0);
         const double drop = fall_steps(moved, blocks);
@@ -240,13 +268,9 @@ std::vector<Imagined> imagine_places(Loop& scene, Obj& piece, const ScoreContext
     if (fall_here < 0) continue;
     const Outline landed = moved_outline(here, 0, fall_here);
     for (const int way : {-1, 1}) {
-      double room = way < 0 ? box_of(landed).left - well.left : well.right - box_of(landed).right;
-      for (const WellBlock& b : blocks) {
-        room =
-            std::min(room, sweep_distance(landed, b.outline, way < 0 ? Sweep::left : Sweep::right));
-      }
-      const double longest = std::min(std::ceil(room) - 1, pushed_at_most);
-      for (double slide = way < 0 ? column_step : 0; slide <= longest; slide += column_step) {
+      const double longest =
+          std::min(std::ceil(side_room(landed, way, blocks)) - 1, pushed_at_most);
+      for (double slide = way < 0 ? slide_step : 0; slide <= longest; slide += slide_step) {
         ++index;
         const Outline moved = moved_outline(landed, way * slide, 0);
         const double drop = fall_steps(moved, blocks);

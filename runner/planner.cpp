@@ -21,10 +21,10 @@ constexpr int wanted_difficulty = 1;
 // A scene whose "fade" is 0 takes input.
 constexpr int settled = 0;
 // Places played ahead per piece, and how long one may take to end.
-constexpr int places_played = 8;
+constexpr int places_played = 6;
 constexpr int frame_limit = 900;
 // Of those, how many are judged again with the next piece placed after them.
-constexpr std::size_t places_looked_past = 4;
+constexpr std::size_t places_looked_past = 3;
 constexpr double fine_columns = 3.0;
 constexpr double coarse_columns = 6.0;
 // What a next piece with nowhere to go counts.

@@ -128,9 +128,9 @@ double score_well(const WellFigures& f, const ScoreContext& context) {
   if (context.stacking) {
     return -f.holes / 100.0 - f.bumps * 0.5 - f.mean_height * 0.5 - danger * 100;
   }
-  return f.ignited_by_piece * 50.0 - f.exposed_area / 200.0 - f.buried_area / 50.0 -
-         f.holes / 150.0 - f.bumps * 0.2 - f.middle_height - f.reach_height * 0.5 +
-         f.partners_waiting * 15.0 - danger * 100;
+  return f.ignited_by_piece * 50.0 + f.pairs_after_fall * 40.0 - f.exposed_area / 200.0 -
+         f.buried_area / 50.0 - f.holes / 150.0 - f.bumps * 0.2 - f.middle_height -
+         f.reach_height * 0.5 + f.partners_waiting * 15.0 - danger * 100;
 }
 
 }  // namespace vertil

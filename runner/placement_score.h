@@ -50,6 +50,9 @@ struct WellFigures {
   // How well the coming colours find a partner on top: the next one
   // counts most.
   double partners_waiting = 0;
+  // Pairs of one colour that will touch once the ignited blocks are gone
+  // and what rested on them has fallen (counted when played ahead only).
+  int pairs_after_fall = 0;
 };
 
 // The figures of the blocks, plus `extra` when not null (it has the index

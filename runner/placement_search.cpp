@@ -25,6 +25,8 @@ constexpr int resting_slide_frames = 9;
 constexpr double reach_anticipation = 6.0;
 // How far a landed piece slides before it locks, from rest.
 constexpr double pushed_at_most = 44;
+// How far beyond a block a push is aimed, to end against it.
+constexpr double press_on = 4;
 // Places along a landed piece's path across, every so many pixels.
 constexpr double slide_step = 6;
 // Two imagined places count as the same when this close at the same angle.
@@ -236,7 +238,7 @@ std::vector<Imagined> imagine_places(Loop& scene, Obj& piece, const ScoreContext
 
       const Outline rest = moved_outline(start, 0, steps);
       Imagined place;
-      place.target = SteerTarget{angle, x, 0, false};
+      place.target = SteerTarget{angle, x, x, false};
       place.rest_y = rest_y;
       place.score = judge_rest(rest, place.partners) + noise(jitter, index);
       all.push_back(place);
@@ -246,13 +248,17 @@ std::vector<Imagined> imagine_places(Loop& scene, Obj& piece, const ScoreContext
       if (context.stacking) continue;
       for (const int push : {-1, 1}) {
         if (!colour_beside(rest, piece.cell(), push, blocks)) continue;
-        const double slide = std::min(std::ceil(side_room(rest, push, blocks)) - 1, pushed_at_most);
+        const double room = std::ceil(side_room(rest, push, blocks)) - 1;
+        const double slide = std::min(room, pushed_at_most);
         if (slide < 1) continue;
         const Outline moved = moved_outline(rest, push * slide, 0);
         const double drop = fall_steps(moved, blocks);
         if (drop < 0) continue;
         Imagined pushed;
-        pushed.target = SteerTarget{angle, x, push, false};
+        // Against what stops it: aimed a little beyond, so the steering
+        // presses on until the piece stands against it.
+        const double beyond = slide == room ? press_on : 0;
+        pushed.target = SteerTarget{angle, x, x + push * (slide + beyond), false};
         pushed.rest_y = rest_y + drop;
         pushed.score = judge_rest(moved_outline(moved, 0, drop), pushed.partners);
         if (pushed.partners == 0 && !lit) continue;
@@ -276,7 +282,7 @@ std::vector<Imagined> imagine_places(Loop& scene, Obj& piece, const ScoreContext
         const double drop = fall_steps(moved, blocks);
         if (drop < 0) continue;
         Imagined quickly;
-        quickly.target = SteerTarget{angle, piece.x() + way * slide, 0, true};
+        quickly.target = SteerTarget{angle, piece.x(), piece.x() + way * slide, true};
         quickly.rest_y = piece.y() + fall_here + drop;
         quickly.score =
             judge_rest(moved_outline(moved, 0, drop), quickly.partners) + noise(jitter, index);
@@ -287,20 +293,68 @@ std::vector<Imagined> imagine_places(Loop& scene, Obj& piece, const ScoreContext
 
   std::sort(all.begin(), all.end(),
             [](const Imagined& a, const Imagined& b) { return a.score > b.score; });
+  // Places of the kinds that go across after landing are less sure to end
+  // where imagined (a glide can carry the piece past): a few of each.
+  const auto kind = [](const Imagined& p) {
+    return p.target.drop_first ? 2 : p.target.land_x != p.target.x ? 1 : 0;
+  };
+  int of_kind[3] = {0, 0, 0};
   std::vector<Imagined> kept;
   for (const Imagined& p : all) {
     if (static_cast<int>(kept.size()) >= keep) break;
+    if (kind(p) != 0 && of_kind[kind(p)] >= keep / 3) continue;
     const bool near = std::any_of(kept.begin(), kept.end(), [&](const Imagined& k) {
-      return k.target.angle == p.target.angle && k.target.push == p.target.push &&
-             k.target.drop_first == p.target.drop_first &&
-             std::abs(k.target.x - p.target.x) < same_place;
+      return k.target.angle == p.target.angle && k.target.drop_first == p.target.drop_first &&
+             std::abs(k.target.x - p.target.x) < same_place &&
+             std::abs(k.target.land_x - p.target.land_x) < same_place;
     });
-    if (!near) kept.push_back(p);
+    if (!near) {
+      kept.push_back(p);
+      ++of_kind[kind(p)];
+    }
   }
   return kept;
 }
 
 namespace {
+
+// The blocks that stay once the ignited ones have exploded and what rested
+// on them has fallen straight down: how many pairs of one colour then touch
+// that do not touch now (a fall that brings a block onto its colour ignites
+// it, even one that was out of reach).
+int pairs_after_fall(const std::vector<WellBlock>& blocks) {
+  std::vector<WellBlock> kept;
+  for (const WellBlock& b : blocks) {
+    if (!b.ignited) kept.push_back(b);
+  }
+  if (kept.size() == blocks.size()) return 0;
+  std::vector<std::size_t> order(kept.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return kept[a].box.bottom > kept[b].box.bottom; });
+  std::vector<WellBlock> fallen = kept;
+  std::vector<WellBlock> below;
+  for (const std::size_t i : order) {
+    const double steps = fall_steps(fallen[i].outline, below);
+    if (steps > 0) {
+      fallen[i].outline = moved_outline(fallen[i].outline, 0, steps);
+      fallen[i].box = box_of(fallen[i].outline);
+    }
+    below.push_back(fallen[i]);
+  }
+  int pairs = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    for (std::size_t j = i + 1; j < kept.size(); ++j) {
+      if (kept[i].colour != kept[j].colour) continue;
+      if (fallen[i].box.bottom == kept[i].box.bottom &&
+          fallen[j].box.bottom == kept[j].box.bottom) {
+        continue;
+      }
+      if (touches(fallen[i].outline, fallen[j]) && !touches(kept[i].outline, kept[j])) ++pairs;
+    }
+  }
+  return pairs;
+}
 
 // The block the piece became: the one that entered the table this frame.
 Obj* newest_block(Loop& scene) {
@@ -353,6 +407,7 @@ void judge(Loop& copy, const ScoreContext& context, Played& played) {
   const WellColumns columns(blocks);
   played.figures =
       measure_well(blocks, nullptr, {}, columns.columns(), played.ignited ? 1 : 0, context);
+  if (!context.stacking) played.figures.pairs_after_fall = pairs_after_fall(blocks);
   played.score = score_well(played.figures, context);
 }
 

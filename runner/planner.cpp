@@ -172,7 +172,7 @@ Played Planner::plan_piece(Loop& scene) {
   std::vector<Imagined> places =
       imagine_places(scene, *piece, context, places_played, fine_columns, jitter);
   if (places.empty())
-    places.push_back(Imagined{SteerTarget{piece->angle(), piece->x(), 0, false}, 0, 0, 0});
+    places.push_back(Imagined{SteerTarget{piece->angle(), piece->x(), piece->x(), false}, 0, 0, 0});
   Data& hub = *scene.hub();
   std::vector<Played> played;
   for (const Imagined& place : places) {

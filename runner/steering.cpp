@@ -100,23 +100,23 @@ int Steering::turn_bits(Loop& scene, Obj& piece, int held) {
   return button;
 }
 
-int Steering::side_bits(Loop& scene, Obj& piece, int held, bool& aligned) {
+int Steering::side_bits(Loop& scene, Obj& piece, int held, double x, bool& aligned) {
   const SideMotion m = side_motion_of(scene);
   SideState now{piece.x(), piece.get_real("action_moveCount"), piece.get_int("turnFlag")};
   const SideState after = step_sideways(now, held, m);
-  const int toward = target_.x > after.x ? pad::right : pad::left;
+  const int toward = x > after.x ? pad::right : pad::left;
   const int away = toward == pad::right ? pad::left : pad::right;
   int best = 0;
-  double best_error = std::abs(target_.x - coast_to(step_sideways(after, 0, m), m));
+  double best_error = std::abs(x - coast_to(step_sideways(after, 0, m), m));
   for (const int option : {toward, away}) {
-    const double error = std::abs(target_.x - coast_to(step_sideways(after, option, m), m));
+    const double error = std::abs(x - coast_to(step_sideways(after, option, m), m));
     if (error < best_error) {
       best_error = error;
       best = option;
     }
   }
   aligned = best == 0 && best_error <= aligned_within && after.speed <= 0 &&
-            std::abs(target_.x - after.x) <= aligned_within;
+            std::abs(x - after.x) <= aligned_within;
   // Held against something below the lid: the column cannot be reached
   // from here (in the chute the walls only hold it until it is out).
   if (std::abs(piece.x() - last_x_) < 1e-9 && (held & side_buttons) != 0 && now.speed <= 0 &&
@@ -140,12 +140,8 @@ int Steering::next(Loop& scene, Obj& piece) {
 
   const int turn = turn_bits(scene, piece, held);
   bool aligned = false;
-  const int side = side_bits(scene, piece, held, aligned);
-  if (landed_) {
-    if (aligned && angle_done_ && target_.push != 0) pushing_ = true;
-    if (pushing_) return turn | (target_.push > 0 ? pad::right : pad::left);
-    return turn | side;
-  }
+  const int side = side_bits(scene, piece, held, landed_ ? target_.land_x : target_.x, aligned);
+  if (landed_) return turn | side;
   if (angle_done_ && (aligned || target_.drop_first)) return pad::up | (aligned ? 0 : side);
   int fall = 0;
   if (piece.top() < well_bounds().top && scene.get_real("player_fallCount") < slow_fall) {

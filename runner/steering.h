@@ -1,9 +1,9 @@
 // Steers the falling piece to a chosen place with the pad, as a person
-// would: turn to the angle, move across to the column, then drop, and
-// optionally push sideways along what it landed on until something stops
-// it. Each frame it looks at the piece as shown and answers the bits for
-// the next frame; the bits already held for the frame being shown still
-// act first, and it allows for them.
+// would: turn to the angle, move across to the column, drop, and then steer
+// it along what it landed on to where it should lock. Each frame it looks at
+// the piece as shown and answers the bits for the next frame; the bits
+// already held for the frame being shown still act first, and it allows
+// for them.
 #pragma once
 
 namespace vertil {
@@ -12,12 +12,11 @@ class Loop;
 class Obj;
 
 struct SteerTarget {
-  double angle = 0;  // degrees in [0, 360), a multiple of the turn step
-  double x = 0;      // the piece's centre
-  // After landing: 0 rest where it lands, 1 push right, -1 push left.
-  int push = 0;
-  // Drop as soon as the angle is right and go across on what it lands on:
-  // the quickest way down, for places near where it falls.
+  double angle = 0;   // degrees in [0, 360), a multiple of the turn step
+  double x = 0;       // the piece's centre when it drops
+  double land_x = 0;  // its centre once it has landed and been steered across
+  // Drop as soon as the angle is right, wherever the piece is: the quickest
+  // way down, for places near where it falls.
   bool drop_first = false;
 };
 
@@ -55,13 +54,12 @@ class Steering {
  private:
   // Sets angle_done_ when the piece has its angle once the held bits act.
   int turn_bits(Loop& scene, Obj& piece, int held);
-  int side_bits(Loop& scene, Obj& piece, int held, bool& aligned);
+  int side_bits(Loop& scene, Obj& piece, int held, double x, bool& aligned);
 
   SteerTarget target_;
   bool slow_turns_;
   bool landed_ = false;
   int landed_frames_ = 0;
-  bool pushing_ = false;
   bool angle_done_ = false;
   double last_x_ = 0;
   int still_frames_ = 0;

@@ -1,6 +1,6 @@
 // The game: the entry routine on the real window, sound and devices.
-#include "engine/startup.h"
 #include "game/screens/menu_scene.h"
+#include "game/screens/startup.h"
 #include "platform/sdl_kit.h"
 
 int main() {

@@ -19,11 +19,11 @@
 #include <ctime>
 
 #include "bench/well_setup.h"
-#include "engine/data.h"
-#include "engine/loop.h"
 #include "game/rules/landed_block.h"
+#include "game/screens/data.h"
 #include "game/screens/mode_scenes.h"
 #include "platform/headless_kit.h"
+#include "shell/loop.h"
 
 namespace vertil {
 namespace {

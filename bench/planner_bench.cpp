@@ -9,13 +9,13 @@
 
 #include <string>
 
-#include "engine/data.h"
-#include "engine/loop.h"
+#include "game/screens/data.h"
 #include "game/screens/menu_scene.h"
 #include "platform/headless_kit.h"
 #include "runner/placement_search.h"
 #include "runner/planner.h"
 #include "runner/scene_kinds.h"
+#include "shell/loop.h"
 
 namespace vertil {
 namespace {

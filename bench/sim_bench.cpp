@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/data.h"
-#include "engine/loop.h"
+#include "game/screens/data.h"
 #include "platform/headless_kit.h"
+#include "shell/loop.h"
 #include "sim/actions.h"
 #include "sim/simulate.h"
 

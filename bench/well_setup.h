@@ -4,9 +4,9 @@
 
 #include <ctime>
 
-#include "engine/data.h"
-#include "engine/loop.h"
 #include "game/rules/landed_block.h"
+#include "game/screens/data.h"
+#include "shell/loop.h"
 
 namespace vertil::bench {
 

@@ -1,13 +1,13 @@
 #include "engine/obj.h"
 
-#include "engine/data.h"
-#include "engine/loop.h"
+#include "engine/scene_base.h"
+#include "geometry/geometry.h"
 #include "platform/kit.h"
-#include "sim/geometry.h"
+#include "resources/core.h"
 
 namespace vertil {
 
-Obj::Obj(Loop* owner, std::string label, std::string layer, Callback callback, double left,
+Obj::Obj(SceneBase* owner, std::string label, std::string layer, Callback callback, double left,
          double top, double width, double height, double angle)
     : owner_(owner),
       layer_(std::move(layer)),
@@ -19,15 +19,20 @@ Obj::Obj(Loop* owner, std::string label, std::string layer, Callback callback, d
   set_y_span(top, height);
 }
 
-Obj::Obj(Loop* owner)
+Obj::Obj(SceneBase* owner)
     : Obj(owner, "default", "default", nullptr, 0, 0, nominal_size, nominal_size, 0) {}
 
 Obj* Obj::window() {
   return owner_ == nullptr ? nullptr : owner_->window(window_name_);
 }
 
-Data* Obj::hub() {
+Core* Obj::hub() {
   return owner_ == nullptr ? nullptr : owner_->hub();
+}
+
+void Obj::set_scene(SceneBase* scene) {
+  owner_ = scene;
+  footprint_.set_partition(scene);
 }
 
 void Obj::set_x_span(double left, double width) {
@@ -56,7 +61,7 @@ double Obj::turn(double d) {
 
 Callback Obj::resolve_callback() {
   if (callback_ != nullptr || callback_name_.empty()) return callback_;
-  Data* h = hub();
+  Core* h = hub();
   return h == nullptr ? nullptr : h->funcs().handler(callback_name_);
 }
 
@@ -96,30 +101,15 @@ void Obj::draw(int p) {
     f(*this);
     return;
   }
-  if (follow_view() && w->follow_view()) {
-    const Obj& v = static_cast<Cwindow*>(w)->view();
-    if (!v.overlaps_box(*this)) return;
-    Kit& kit = owner_->kit();
-    kit.kit_set_draw_area(static_cast<int>(w->left()), static_cast<int>(w->top()),
-                          static_cast<int>(w->left() + w->width()),
-                          static_cast<int>(w->top() + w->height()));
-    move_x(-v.left());
-    move_y(-v.top());
-    move_x(w->left());
-    move_y(w->top());
-    f(*this);
-    move_x(-w->left());
-    move_y(-w->top());
-    move_x(v.left());
-    move_y(v.top());
-    clip_off();
-    return;
-  }
-  move_x(w->left());
-  move_y(w->top());
-  f(*this);
-  move_x(-w->left());
-  move_y(-w->top());
+  w->call_placed(*this, f);
+}
+
+void Obj::call_placed(Obj& member, Callback f) {
+  member.move_x(left());
+  member.move_y(top());
+  f(member);
+  member.move_x(-left());
+  member.move_y(-top());
 }
 
 bool Obj::overlaps_box(const Obj& other) const {
@@ -173,15 +163,15 @@ Obj Obj::turned_copy(double d) const {
 }
 
 void Obj::clip_to_self() {
-  owner_->kit().kit_set_draw_area(static_cast<int>(left()), static_cast<int>(top()),
-                                  static_cast<int>(left() + width()),
-                                  static_cast<int>(top() + height()));
+  hub()->kit().kit_set_draw_area(static_cast<int>(left()), static_cast<int>(top()),
+                                 static_cast<int>(left() + width()),
+                                 static_cast<int>(top() + height()));
 }
 
 void Obj::clip_off() {
-  Data* h = hub();
-  owner_->kit().kit_set_draw_area(0, 0, static_cast<int>(h->screen_width()),
-                                  static_cast<int>(h->screen_height()));
+  Core* h = hub();
+  h->kit().kit_set_draw_area(0, 0, static_cast<int>(h->screen_width()),
+                             static_cast<int>(h->screen_height()));
 }
 
 }  // namespace vertil

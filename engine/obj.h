@@ -12,14 +12,15 @@
 #include <string>
 
 #include "engine/part.h"
-#include "engine/values.h"
+#include "geometry/box.h"
+#include "values/values.h"
 
 namespace vertil {
 
-class Loop;
-class Data;
+class Core;
 class Graphs;
 class Obj;
+class SceneBase;
 
 using Callback = void (*)(Obj&);
 
@@ -46,11 +47,11 @@ class Obj : public Values {
  public:
   // Sets the fields, then places the centre with set_x_span(left, width)
   // and set_y_span(top, height) from the origin.
-  Obj(Loop* owner, std::string label, std::string layer, Callback callback, double left, double top,
-      double width, double height, double angle);
+  Obj(SceneBase* owner, std::string label, std::string layer, Callback callback, double left,
+      double top, double width, double height, double angle);
   // A default object of the scene: label and layer "default", no callback,
   // at the origin with the nominal size.
-  explicit Obj(Loop* owner);
+  explicit Obj(SceneBase* owner);
   Obj(const Obj&) = default;
   Obj& operator=(const Obj&) = default;
   Obj(Obj&&) noexcept = default;
@@ -60,15 +61,12 @@ class Obj : public Values {
   // The window the object belongs to (for a window or scene: itself). Null
   // when the window name names no open window.
   virtual Obj* window();
-  virtual Data* hub();
-  void set_owner(Loop* p) { owner_ = p; }
+  virtual Core* hub();
+  void set_owner(SceneBase* p) { owner_ = p; }
   // Owner and footprint both in that scene: for an object whose scene was
   // copied. A window rebinds its layers and its helper objects too.
-  virtual void set_scene(Loop* scene) {
-    owner_ = scene;
-    footprint_.set_scene(scene);
-  }
-  virtual Loop* owner() const { return owner_; }
+  virtual void set_scene(SceneBase* scene);
+  virtual SceneBase* owner() const { return owner_; }
 
   void set_kind(int k) { kind_ = k; }
   int kind() const { return kind_; }
@@ -121,6 +119,8 @@ class Obj : public Values {
   double add_scale(double d) { return scale_ += d; }
   void set_angle(double a) { angle_ = a; }
   double angle() const { return angle_; }
+  // The box an outline of the object is built from.
+  Box box() const { return Box{position_, width_, height_, scale_, angle_, shape_}; }
   // angle = normalize_deg(angle + d).
   double turn(double d);
   void set_image(std::string name, int cell) {
@@ -200,12 +200,19 @@ class Obj : public Values {
   Part& footprint() { return footprint_; }
   const Part& footprint() const { return footprint_; }
 
+ protected:
+  // Runs the member's callback with the member placed in screen
+  // coordinates through this object as its window: moved by this object's
+  // top-left corner and back. A window with a view (Cwindow) draws through
+  // the view instead.
+  virtual void call_placed(Obj& member, Callback f);
+
  private:
   // The callback pointer, or else the function registered under the
   // callback name; null when neither gives one.
   Callback resolve_callback();
 
-  Loop* owner_ = nullptr;
+  SceneBase* owner_ = nullptr;
   int kind_ = obj_kind::plain;
   std::string window_name_;
   std::string layer_;

@@ -2,12 +2,12 @@
 // already stands in screen coordinates (Obj::draw moves it there).
 #include <cstdarg>
 
-#include "engine/data.h"
 #include "engine/obj.h"
+#include "geometry/geometry.h"
+#include "geometry/poly.h"
 #include "platform/kit.h"
+#include "resources/core.h"
 #include "resources/text_format.h"
-#include "sim/geometry.h"
-#include "sim/poly.h"
 
 namespace vertil {
 
@@ -67,7 +67,7 @@ void Obj::draw_shape_as(int shape, int colour, bool fill) {
   // The outline follows the object's own shape kind; the requested shape
   // only picks how many of its vertices are drawn.
   Poly outline;
-  const int corners = outline.build_from(*this);
+  const int corners = outline.build_from(box());
   if (shape == 0) {
     if (corners < 4) return;
     const Point a = outline.vertex(0);

@@ -1,10 +1,10 @@
 // The precise hit test, kept apart from obj.cpp because it pulls in the
-// simulation's outlines.
+// outlines.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/obj.h"
-#include "sim/poly.h"
+#include "geometry/poly.h"
 
 namespace vertil {
 
@@ -19,18 +19,12 @@ bool Obj::might_hit(const Obj& other) const {
   return overlaps_reach(other);
 }
 
-bool outlines_overlap(const Poly& mine, const Poly& theirs) {
-  // The outline test is one-sided; a body wholly inside the other is only
-  // seen from the larger one.
-  return mine.overlaps(theirs) || theirs.overlaps(mine);
-}
-
 bool Obj::hits(const Obj& other) const {
   if (!might_hit(other)) return false;
   Poly mine;
   Poly theirs;
-  mine.build_from(*this);
-  theirs.build_from(other);
+  mine.build_from(box());
+  theirs.build_from(other.box());
   return outlines_overlap(mine, theirs);
 }
 

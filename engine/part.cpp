@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/loop.h"
+#include "engine/obj.h"
+#include "engine/partition.h"
 
 namespace vertil {
 
@@ -39,21 +40,21 @@ void covered_cells(double x, double y, double w, double h, double c, std::vector
 
 void Part::compute(const Obj& object) {
   cells_.clear();
-  covered_cells(object.x(), object.y(), object.width(), object.height(), scene_->cell_size(),
+  covered_cells(object.x(), object.y(), object.width(), object.height(), partition_->cell_size(),
                 cells_);
 }
 
 const std::vector<int>& Part::neighbours(int own_id) {
   // An id registered in several covered cells is listed once: each is marked
-  // in the scene's scratch bits, which are then read (and cleared) in
+  // in the partition's scratch bits, which are then read (and cleared) in
   // ascending order. Probes ask this for every pixel of motion, and sorting
   // the collected ids was a quarter of a probe.
   neighbours_.clear();
-  std::vector<std::uint64_t>& marks = scene_->id_marks();
+  std::vector<std::uint64_t>& marks = partition_->id_marks();
   std::size_t first_word = SIZE_MAX;
   std::size_t last_word = 0;
   for (const Cell& cell : cells_) {
-    const PartitionItem* item = scene_->cell_item(cell);
+    const PartitionItem* item = partition_->cell_item(cell);
     if (item == nullptr) continue;
     for (int id : item->ids().ids()) {
       if (id == own_id) continue;
@@ -74,11 +75,11 @@ const std::vector<int>& Part::neighbours(int own_id) {
 }
 
 void Part::enter(int id) const {
-  for (const Cell& cell : cells_) scene_->enter_cell(cell, id);
+  for (const Cell& cell : cells_) partition_->enter_cell(cell, id);
 }
 
 void Part::leave(int id) const {
-  for (const Cell& cell : cells_) scene_->leave_cell(cell, id);
+  for (const Cell& cell : cells_) partition_->leave_cell(cell, id);
 }
 
 }  // namespace vertil

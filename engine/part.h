@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "engine/value.h"
+#include "geometry/point.h"
 
 namespace vertil {
 
-class Loop;
 class Obj;
+class Partition;
 
 // A partition cell as (column, row).
 struct Cell {
@@ -20,10 +20,12 @@ struct Cell {
 
 class Part {
  public:
-  explicit Part(Loop* scene = nullptr) : scene_(scene) {}
+  // The partition of the object's scene; every operation but the cell list
+  // needs one.
+  explicit Part(Partition* partition = nullptr) : partition_(partition) {}
 
-  void set_scene(Loop* scene) { scene_ = scene; }
-  Loop* scene() const { return scene_; }
+  void set_partition(Partition* partition) { partition_ = partition; }
+  Partition* partition() const { return partition_; }
 
   // Fills the cell list from the object's centre and unscaled size:
   // half-diagonal radius, 1-pixel margin, rows outer, columns inner.
@@ -39,7 +41,7 @@ class Part {
   void set_recorded_centre(Point p) { recorded_centre_ = p; }
 
  private:
-  Loop* scene_;
+  Partition* partition_;
   Point recorded_centre_{0.0, 0.0};
   std::vector<Cell> cells_;
   std::vector<int> neighbours_;

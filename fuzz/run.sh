@@ -12,11 +12,15 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(save_record side_file input_script)
 
+# VERTIL_FUZZ_DATA_DIR: a data directory another build generated (the test
+# command passes its own), so that this build does not make it again.
 build=${VERTIL_FUZZ_BUILD:-$root/build-fuzz}
 echo "== fuzz build ($build)"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVERTIL_FUZZ=ON -DVERTIL_TESTS=OFF -DVERTIL_BENCH=OFF >/dev/null
+  -DVERTIL_FUZZ=ON -DVERTIL_SANITIZE=ON -DVERTIL_TESTS=OFF -DVERTIL_BENCH=OFF \
+  -DVERTIL_FUZZ_DATA_DIR="${VERTIL_FUZZ_DATA_DIR:-}" >/dev/null
 cmake --build "$build" --target vertil_fuzz_targets -j"$(nproc)"
+[ "${VERTIL_FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -13,14 +13,14 @@
 #include <random>
 #include <string>
 
-#include "engine/data.h"
-#include "engine/loop.h"
+#include "game/screens/data.h"
 #include "game/screens/menu_items.h"
 #include "game/screens/menu_scene.h"
 #include "game/screens/results.h"
 #include "game/screens/save_file.h"
 #include "platform/headless_kit.h"
 #include "runner/state_dump.h"
+#include "shell/loop.h"
 
 namespace {
 

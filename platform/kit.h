@@ -21,8 +21,10 @@
 
 namespace vertil {
 
-// Opaque handle of the kit's main window (null before kit_init and in the
-// headless kit). Used as the owner of message boxes and by the tune library.
+// Opaque handle of the kit's main window (null before the window opens, in
+// kit_init or for a message box that had to be asked in it, and always in
+// the headless kit). Used as the owner of message boxes and by the tune
+// library.
 using WindowHandle = void*;
 
 enum class MessageBoxButtons { ok, yes_no };
@@ -88,8 +90,10 @@ class Kit {
   // closed (also after a termination signal), and on every later call.
   virtual int ProcessMessage() = 0;
 
-  // A modal box. Without a display the text goes to standard error and the
-  // answer is "no" for yes/no boxes and "ok" otherwise.
+  // A modal box: it is on screen until the player answers, and the call
+  // returns the answer. Closing it without a button answers "no" (yes/no
+  // boxes) or "ok". Allowed before kit_init. Only without any display does
+  // the text go to standard error instead, with the same "no" or "ok".
   virtual MessageBoxAnswer kit_message_box(WindowHandle owner, const std::string& text,
                                            const std::string& caption,
                                            MessageBoxButtons buttons) = 0;

@@ -16,11 +16,11 @@ ScreenPlacement place_screen(int window_width, int window_height, int screen_wid
   const long long sh = screen_height;
   long long w = 0;
   long long h = 0;
-  placed.whole_factor = ww >= 2 * sw && wh >= 2 * sh;
-  if (placed.whole_factor) {
-    const long long scale = std::min(ww / sw, wh / sh);
-    w = scale * sw;
-    h = scale * sh;
+  const long long factor = std::min(ww / sw, wh / sh);
+  if (factor >= 1) {
+    placed.factor = static_cast<int>(factor);
+    w = factor * sw;
+    h = factor * sh;
   } else if (ww * sh <= wh * sw) {  // the width decides
     w = ww;
     h = ww * sh / sw;

@@ -3,12 +3,33 @@
 // mouse and the first game controller.
 //
 // Everything is drawn into a 640 x 480 screen in memory by SDL's software
-// renderer (no OpenGL is needed); kit_flip_screen copies it into the window,
-// scaled with nearest-neighbour sampling by a whole factor when the window is
-// at least twice as large and to fit otherwise, centred with black bars (see
-// screen_placement.h). So drawing, read-back and the mouse all use screen
-// pixels whatever the window size. Alt+Enter switches between window and full
-// screen at any time.
+// renderer (no OpenGL is needed); kit_flip_screen copies it into the window
+// enlarged by the largest whole factor that fits, centred with black bars
+// (see screen_placement.h), so every line of the picture keeps one width.
+// Drawing, read-back and the mouse all use screen pixels whatever the window
+// size. The window cannot be made smaller than the screen.
+//
+// Full screen (the default, ChangeWindowMode, and Alt+Enter at any time)
+// covers the window's display, through the window manager where one does it
+// and by moving and growing the window otherwise; leaving it puts the window
+// back where it was, at the size it had.
+//
+// Message boxes are the system's where it can open one. Where it cannot (no
+// X core fonts, no helper program, any error) the box is drawn in the
+// game's window with the game's default face, on a plain panel over the
+// dimmed screen, and answered there: Return = Yes (or OK), Escape = No (or
+// OK), a click on a button, closing the window = No (or OK). A box asked
+// before kit_init opens the window first (windowed; kit_init then goes full
+// screen if still asked to). Only without any display does the text go to
+// standard error, answered No (or OK).
+//
+// kit_set_window_icon (any resource number) gives the window the generated
+// icon, data/icon/64x64/vertil.png under the working directory; without
+// that file the window has none.
+//
+// Game pads: the first one attached is read (see controller_bits); another
+// is ignored while it stays, and takes over when it is removed. Pads can come
+// and go at any time.
 #pragma once
 
 #include <memory>
@@ -33,6 +54,13 @@ class SdlKit final : public Kit {
   // the window's size in pixels. False before kit_init or outside it.
   bool read_window_pixel(int x, int y, int& red, int& green, int& blue);
   bool window_pixel_size(int& width, int& height);
+  // Where the window is on the display and its size, as the player left it
+  // or full screen made it. False while there is no window.
+  bool get_window_place(int& x, int& y, int& width, int& height);
+  // Moves and resizes the window the way a player would (as a request to
+  // the window manager, if any; the window's events then follow). False
+  // while there is no window.
+  bool set_window_place(int x, int y, int width, int height);
   // Writes the screen as a PNG file. 0, or -1.
   int save_screen_png(const std::string& path);
   bool is_full_screen() const;

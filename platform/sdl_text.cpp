@@ -21,8 +21,7 @@ std::string Text::face_file(const std::string& face) {
   if (known != face_files_.end()) return known->second;
 
   std::string file;
-  const std::string query = face.empty() ? std::string("sans-serif") : face;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
   if (pattern != nullptr) {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -41,7 +40,8 @@ std::string Text::face_file(const std::string& face) {
   return file;
 }
 
-int Text::create_font(const std::string& face, int size, int type, int edge_size, bool italic) {
+int Text::create_font(const std::string& face, int size, int type, int edge_size, bool italic,
+                      Sizing sizing) {
   if (static_cast<int>(fonts_.size()) >= max_fonts) return -1;
   if (!ttf_started_) {
     if (TTF_Init() != 0) {
@@ -50,18 +50,37 @@ int Text::create_font(const std::string& face, int size, int type, int edge_size
     }
     ttf_started_ = true;
   }
-  const std::string file = face_file(face);
+  const bool digits = sizing == Sizing::digits;
+  // The game's default face is bold: its texts are short numbers on small
+  // wells and over moving pieces, where a heavier stroke reads better.
+  const std::string default_face = digits ? "sans-serif:bold" : "sans-serif";
+  const std::string file = face_file(face.empty() ? default_face : face);
   if (file.empty()) return -1;
   const int point_size = size > 0 ? size : 16;
 
   Font font;
-  font.face.reset(TTF_OpenFont(file.c_str(), point_size));
+  int open_size = point_size;
+  font.face.reset(TTF_OpenFont(file.c_str(), open_size));
   if (!font.face) return -1;
+  int min_y = 0;
+  int max_y = 0;
+  if (digits &&
+      TTF_GlyphMetrics(font.face.get(), '0', nullptr, nullptr, &min_y, &max_y, nullptr) == 0 &&
+      max_y - min_y > 0 && max_y - min_y < point_size) {
+    // A face's em is larger than its digits: open it larger and raise it.
+    open_size = point_size * point_size / (max_y - min_y);
+    font.face.reset(TTF_OpenFont(file.c_str(), open_size));
+    if (!font.face) return -1;
+    TTF_GlyphMetrics(font.face.get(), '0', nullptr, nullptr, &min_y, &max_y, nullptr);
+    font.rise = TTF_FontAscent(font.face.get()) - max_y;
+  }
   font.smooth = type == 2 || type == 3;
   if (italic) TTF_SetFontStyle(font.face.get(), TTF_STYLE_ITALIC);
   if (type == 3) {
-    font.edge_size = edge_size > 0 ? edge_size : 1;
-    font.edge.reset(TTF_OpenFont(file.c_str(), point_size));
+    // The game's edged text is drawn over anything (score pop-ups over
+    // bright blocks): its edge must be wide enough to stand out.
+    font.edge_size = edge_size > 0 ? edge_size : (digits ? 2 : 1);
+    font.edge.reset(TTF_OpenFont(file.c_str(), open_size));
     if (!font.edge) return -1;
     if (italic) TTF_SetFontStyle(font.edge.get(), TTF_STYLE_ITALIC);
     TTF_SetFontOutline(font.edge.get(), font.edge_size);
@@ -96,6 +115,7 @@ Text::Rendered Text::render(SDL_Renderer* renderer, const std::string& text, int
   const auto font = fonts_.find(font_handle);
   if (font == fonts_.end() || text.empty()) return {};
   const int offset = font->second.edge_size;
+  const int rise = font->second.rise;
 
   std::string key = std::to_string(font_handle);
   key += ':';
@@ -109,7 +129,7 @@ Text::Rendered Text::render(SDL_Renderer* renderer, const std::string& text, int
   if (hit != index_.end()) {
     lru_.splice(lru_.begin(), lru_, hit->second);
     const Cached& cached = *hit->second;
-    return Rendered{cached.texture.get(), cached.width, cached.height, offset};
+    return Rendered{cached.texture.get(), cached.width, cached.height, offset, rise};
   }
 
   Ptr<SDL_Surface> surface = render_surface(font->second, text, colour, edge_colour);
@@ -124,7 +144,7 @@ Text::Rendered Text::render(SDL_Renderer* renderer, const std::string& text, int
   lru_.push_front(Cached{key, std::move(texture), surface->w, surface->h});
   index_.emplace(std::move(key), lru_.begin());
   const Cached& cached = lru_.front();
-  return Rendered{cached.texture.get(), cached.width, cached.height, offset};
+  return Rendered{cached.texture.get(), cached.width, cached.height, offset, rise};
 }
 
 int Text::width(const std::string& text, int font_handle) {
@@ -135,6 +155,12 @@ int Text::width(const std::string& text, int font_handle) {
   int h = 0;
   if (TTF_SizeUTF8(font->second.face.get(), text.c_str(), &w, &h) != 0) return 0;
   return w;
+}
+
+int Text::line_height(int font_handle) {
+  const auto font = fonts_.find(font_handle);
+  if (font == fonts_.end()) return -1;
+  return TTF_FontLineSkip(font->second.face.get());
 }
 
 void Text::release_all() {

@@ -23,27 +23,39 @@ class Text {
   Text& operator=(const Text&) = delete;
   ~Text() { release_all(); }
 
+  // How a font's size is read. `em`: the face's em, as fonts usually are.
+  // `digits`, the game's own texts, laid out in boxes `size` pixels high:
+  // the height of the face's digits and capitals, so text drawn at y has
+  // them between y and y + size; the default face is then bold and the
+  // default edge 2 pixels.
+  enum class Sizing { em, digits };
+
   // Handle, or -1 when the face cannot be found or 40 fonts exist. An empty
   // face is the default sans face. Type 2 anti-aliased, 3 anti-aliased with
-  // an edge of edge_size pixels (1 when not given); other types are drawn
-  // without anti-aliasing. Stroke thickness is left to the face.
-  int create_font(const std::string& face, int size, int type, int edge_size, bool italic);
+  // an edge of edge_size pixels (1, or 2 with `digits`, when not given);
+  // other types are drawn without anti-aliasing. Stroke thickness is left to
+  // the face.
+  int create_font(const std::string& face, int size, int type, int edge_size, bool italic,
+                  Sizing sizing = Sizing::em);
 
   // The texture showing text in colour (with the edge in edge_colour for
   // edged fonts), owned by the cache and valid until the next call. Its top
-  // left goes offset pixels up and left of the text position. Null for an
-  // unknown font or empty text.
+  // left goes offset pixels left of the text position and offset + rise
+  // pixels up. Null for an unknown font or empty text.
   struct Rendered {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     int offset = 0;
+    int rise = 0;
   };
   Rendered render(SDL_Renderer* renderer, const std::string& text, int colour, int font,
                   int edge_colour);
 
   // Width of the text in pixels; -1 for an unknown font.
   int width(const std::string& text, int font);
+  // The distance from one line of text to the next; -1 for an unknown font.
+  int line_height(int font);
 
   std::size_t cached_strings() const { return lru_.size(); }
   void release_all();
@@ -53,6 +65,7 @@ class Text {
     Ptr<TTF_Font> face;
     Ptr<TTF_Font> edge;  // the same face with an outline; edged fonts only
     int edge_size = 0;
+    int rise = 0;  // pixels from the face's top to the top of its digits
     bool smooth = true;
   };
   struct Cached {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/values.h"
+#include "values/values.h"
 
 namespace vertil {
 

@@ -47,6 +47,10 @@ int on_entry(void* user, const char* section, const char* key, const char* value
 
 SideFileCellSize read_side_file(const std::string& path) {
   SideFileCellSize size;
+  // Profile files know no continuation lines: an indented "  y=16" is the
+  // key y, not more of the value before it. Debian's library makes its
+  // build-time switch a variable; nothing else in the program parses INI.
+  ini_allow_multiline = false;
   // The result only tells whether the file opened and parsed cleanly;
   // whatever was read before a bad line counts, the rest keeps -1.
   ::ini_parse(native_path(path).c_str(), on_entry, &size);

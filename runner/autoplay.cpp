@@ -1,9 +1,9 @@
 #include "runner/autoplay.h"
 
-#include "engine/loop.h"
 #include "game/screens/menu_items.h"
 #include "platform/kit.h"
 #include "runner/scene_kinds.h"
+#include "shell/loop.h"
 
 namespace vertil {
 

@@ -1,37 +1,40 @@
 #include "runner/headless_runner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <limits>
 
-#include "engine/loop.h"
-#include "engine/startup.h"
 #include "game/screens/menu_scene.h"
+#include "game/screens/startup.h"
 #include "platform/headless_kit.h"
+#include "platform/os_files.h"
 #include "runner/autoplay.h"
 #include "runner/input_script.h"
 #include "runner/planner.h"
 #include "runner/state_dump.h"
+#include "shell/loop.h"
 
 namespace vertil {
 
 namespace {
 
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
+void report_failed_write(const OutputFile& file) {
+  std::cerr << "vertil-headless: cannot write " << file.name() << ": " << file.error() << "\n";
+}
+
+// "FRAME BITS" with the bits in hexadecimal: a line of the input script.
+std::string script_line(long long frame, int bits) {
+  char hex[16];
+  const auto end = std::to_chars(hex, hex + sizeof hex, bits, 16).ptr;
+  return std::to_string(frame) + ' ' + std::string(hex, end) + '\n';
 }
 
 // Decides which frames are dumped and writes them.
 class Dumper {
  public:
-  Dumper(const RunnerOptions& options, std::ostream& out) : options_(options), out_(out) {}
+  Dumper(const RunnerOptions& options, OutputFile& out) : options_(options), out_(out) {}
 
   bool wanted(long long frame) const {
     if (options_.dump_every > 0 && frame % options_.dump_every == 0) return true;
@@ -44,7 +47,7 @@ class Dumper {
     if (frame == last_dumped_) return;
     line_.clear();
     append_frame_dump(line_, frame, root);
-    out_ << line_;
+    out_.write(line_);
     last_dumped_ = frame;
   }
 
@@ -52,7 +55,7 @@ class Dumper {
 
  private:
   const RunnerOptions& options_;
-  std::ostream& out_;
+  OutputFile& out_;
   std::string line_;
   long long last_dumped_ = -1;
 };
@@ -89,35 +92,33 @@ int run_headless(const RunnerOptions& options) {
   InputScript script;
   if (!options.input_file.empty()) {
     std::string text;
-    if (!read_file(options.input_file, text)) {
-      std::cerr << "vertil-headless: cannot read input script " << options.input_file << "\n";
+    std::string error;
+    if (read_regular_file(options.input_file, std::numeric_limits<std::size_t>::max(), text,
+                          error) != FileRead::read) {
+      std::cerr << "vertil-headless: cannot read input script " << options.input_file << ": "
+                << error << "\n";
       return runner_bad_input;
     }
-    std::string error;
     if (!script.parse(text, error)) {
       std::cerr << "vertil-headless: " << options.input_file << ": " << error << "\n";
       return runner_bad_input;
     }
   }
 
-  std::ofstream file;
-  if (!options.out_file.empty()) {
-    file.open(options.out_file, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      std::cerr << "vertil-headless: cannot write " << options.out_file << "\n";
-      return runner_bad_input;
-    }
+  OutputFile out;
+  if (options.out_file.empty()) {
+    out.open_standard_output();
+  } else if (!out.open(options.out_file)) {
+    report_failed_write(out);
+    return runner_write_failed;
   }
-  std::ostream& out = options.out_file.empty() ? std::cout : file;
-
-  std::ofstream played;
+  OutputFile played;
   if (!options.save_input_file.empty()) {
-    played.open(options.save_input_file, std::ios::binary | std::ios::trunc);
-    if (!played) {
-      std::cerr << "vertil-headless: cannot write " << options.save_input_file << "\n";
-      return runner_bad_input;
+    if (!played.open(options.save_input_file)) {
+      report_failed_write(played);
+      return runner_write_failed;
     }
-    played << "# frame bits\n";
+    played.write("# frame bits\n");
   }
 
   std::error_code ec;
@@ -140,9 +141,7 @@ int run_headless(const RunnerOptions& options) {
   // Written as a change, in the input script's format, so the file replays.
   const auto set_bits = [&](long long at, int bits) {
     kit.set_pad_bits(bits);
-    if (played.is_open() && bits != last_bits) {
-      played << at << ' ' << std::hex << bits << std::dec << '\n';
-    }
+    if (played.is_open() && bits != last_bits) played.write(script_line(at, bits));
     last_bits = bits;
   };
 
@@ -153,7 +152,10 @@ int run_headless(const RunnerOptions& options) {
     if (root != nullptr && options.autoplay) chosen = autoplay.next(*root);
     if (root != nullptr && options.planner) chosen = planner.next(*root);
     ++frame;
-    if (frame >= options.frames) {
+    // A lost dump or script line ends the run: what follows could not be
+    // trusted to be complete.
+    const bool write_failed = !out.error().empty() || !played.error().empty();
+    if (frame >= options.frames || write_failed) {
       k.request_close();
     } else {
       set_bits(frame, options.autoplay || options.planner ? chosen : script.bits_at(frame));
@@ -172,7 +174,11 @@ int run_headless(const RunnerOptions& options) {
   for (const auto& box : kit.message_boxes()) {
     if (box.caption != "Vertil") std::cerr << box.caption << ": " << box.text << "\n";
   }
-  out.flush();
+  // Both are closed, so that each failure is reported.
+  const bool dumps_written = out.close();
+  const bool script_written = played.close();
+  if (!dumps_written) report_failed_write(out);
+  if (!script_written) report_failed_write(played);
   if (options.autoplay) {
     std::cerr << "vertil-headless: autoplay entered " << autoplay.games(0) << " mode A, "
               << autoplay.games(1) << " mode B and " << autoplay.games(2)
@@ -180,7 +186,7 @@ int run_headless(const RunnerOptions& options) {
               << frame << " frames\n";
   }
   if (options.planner) report_planner(planner, frame);
-  return runner_ok;
+  return dumps_written && script_written ? runner_ok : runner_write_failed;
 }
 
 }  // namespace vertil

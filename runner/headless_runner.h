@@ -44,10 +44,15 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
 // Exit codes of the runner.
 inline constexpr int runner_ok = 0;
 inline constexpr int runner_bad_input = 2;
+inline constexpr int runner_write_failed = 3;
 
-// Runs the game; messages go to standard error. runner_ok when the run
-// completed, runner_bad_input for an unreadable or malformed input script,
-// working directory or output file.
+// Runs the game; messages go to standard error and name the file.
+// runner_ok when the run completed and everything was written;
+// runner_bad_input for an input script that is not a regular readable file
+// or is malformed, or a working directory that cannot be entered;
+// runner_write_failed when the dumps (the out file or standard output) or
+// the played script cannot be opened or a write to them fails or falls
+// short: the run ends at the frame it failed in.
 int run_headless(const RunnerOptions& options);
 
 }  // namespace vertil

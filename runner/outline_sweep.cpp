@@ -87,8 +87,8 @@ bool overlap(const Outline& a, const Outline& b) {
   return !separated_by_edge_of(a, b) && !separated_by_edge_of(b, a);
 }
 
-Box box_of(const Outline& outline) {
-  Box box;
+Extent box_of(const Outline& outline) {
+  Extent box;
   if (outline.count == 0) return box;
   box.left = box.right = outline.points[0].real();
   box.top = box.bottom = outline.points[0].imag();

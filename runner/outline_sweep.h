@@ -10,7 +10,7 @@
 #include <array>
 #include <limits>
 
-#include "sim/poly.h"
+#include "geometry/poly.h"
 
 namespace vertil {
 
@@ -27,12 +27,12 @@ Outline outline_of(const Poly& poly);
 // The four directions a body can be swept in.
 enum class Sweep { down, up, right, left };
 
-struct Box {
+struct Extent {
   double left = 0, right = 0, top = 0, bottom = 0;
 };
 
 // The smallest box holding the outline (all zero when it is empty).
-Box box_of(const Outline& outline);
+Extent box_of(const Outline& outline);
 
 // How far `moving` can travel along the direction before its outline meets
 // `fixed`'s (0 when they touch), or no_contact when it never does. The two

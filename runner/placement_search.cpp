@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/data.h"
-#include "engine/loop.h"
 #include "game/rules/block_area.h"
 #include "game/rules/piece_control.h"
 #include "game/rules/piece_set.h"
+#include "game/screens/data.h"
+#include "geometry/geometry.h"
 #include "runner/play_ahead.h"
-#include "sim/geometry.h"
+#include "shell/loop.h"
 #include "sim/simulate.h"
 
 namespace vertil {
@@ -77,7 +77,7 @@ int frames_to_cover(double distance, const SideMotion& m) {
 }
 
 bool touches(const Outline& a, const WellBlock& b) {
-  const Box box = box_of(a);
+  const Extent box = box_of(a);
   if (box.right + touch_distance < b.box.left || box.left - touch_distance > b.box.right ||
       box.bottom + touch_distance < b.box.top || box.top - touch_distance > b.box.bottom) {
     return false;
@@ -91,7 +91,7 @@ bool touches(const Outline& a, const WellBlock& b) {
 // Steps an outline falls straight down before it would touch the floor or
 // a block; -1 when it overlaps a block where it is.
 double fall_steps(const Outline& start, const std::vector<WellBlock>& blocks) {
-  const Box pb = box_of(start);
+  const Extent pb = box_of(start);
   double free = well_bounds().floor - pb.bottom;
   for (const WellBlock& b : blocks) {
     if (b.box.right < pb.left || b.box.left > pb.right || b.box.bottom < pb.top) continue;
@@ -103,7 +103,7 @@ double fall_steps(const Outline& start, const std::vector<WellBlock>& blocks) {
 
 // Whether a block beside the outline (within a push of it, at its height,
 // on that side) lies on the path of a push that way.
-bool beside(const Box& box, const WellBlock& b, int way) {
+bool beside(const Extent& box, const WellBlock& b, int way) {
   if (b.box.bottom < box.top || b.box.top > box.bottom) return false;
   if (way > 0) return b.box.right > box.left && b.box.left <= box.right + pushed_at_most + 2;
   return b.box.left < box.right && b.box.right >= box.left - pushed_at_most - 2;
@@ -112,7 +112,7 @@ bool beside(const Box& box, const WellBlock& b, int way) {
 // How far the outline can be pushed that way (-1 left, 1 right) before it
 // meets a block or the wall.
 double side_room(const Outline& o, int way, const std::vector<WellBlock>& blocks) {
-  const Box box = box_of(o);
+  const Extent box = box_of(o);
   const WellBounds& well = well_bounds();
   double room = way < 0 ? box.left - well.left : well.right - box.right;
   for (const WellBlock& b : blocks) {
@@ -125,7 +125,7 @@ double side_room(const Outline& o, int way, const std::vector<WellBlock>& blocks
 // Whether a push that way could bring the outline against a block of that
 // colour.
 bool colour_beside(const Outline& o, int colour, int way, const std::vector<WellBlock>& blocks) {
-  const Box box = box_of(o);
+  const Extent box = box_of(o);
   return std::any_of(blocks.begin(), blocks.end(),
                      [&](const WellBlock& b) { return b.colour == colour && beside(box, b, way); });
 }
@@ -216,9 +216,9 @@ std::vector<Imagined> imagine_places(Loop& scene, Obj& piece, const ScoreContext
     body.set_angle(angle);
     body.set_position(Point(0, 0));
     Poly poly;
-    poly.build_from(body);
+    poly.build_from(body.box());
     const Outline shape = outline_of(poly);
-    const Box sb = box_of(shape);
+    const Extent sb = box_of(shape);
     const double x_low = well.left - sb.left + 1;
     const double x_high = well.right - sb.right - 1;
     for (double x = x_low; x <= x_high; x += column_step) {
@@ -413,7 +413,7 @@ void judge(Loop& copy, const ScoreContext& context, Played& played) {
 
 }  // namespace
 
-Played play_place(PlayAhead& ahead, Loop& scene, Data& hub, const SteerTarget& target,
+Played play_place(PlayAhead& ahead, Loop& scene, GameHub& hub, const SteerTarget& target,
                   const ScoreContext& context, int frame_limit) {
   Played played;
   played.target = target;

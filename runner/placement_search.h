@@ -22,7 +22,7 @@ namespace vertil {
 
 class Loop;
 class Obj;
-class Data;
+class GameHub;
 class PlayAhead;
 
 // The falling piece of a play mode's scene (in its "stage" window), or null.
@@ -74,7 +74,7 @@ struct Played {
 
 // Plays the target on a copy of the scene until the next piece is shown
 // (or the game ends, or `frame_limit` frames pass).
-Played play_place(PlayAhead& ahead, Loop& scene, Data& hub, const SteerTarget& target,
+Played play_place(PlayAhead& ahead, Loop& scene, GameHub& hub, const SteerTarget& target,
                   const ScoreContext& context, int frame_limit);
 
 }  // namespace vertil

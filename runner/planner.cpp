@@ -4,11 +4,12 @@
 #include <cmath>
 #include <ctime>
 
-#include "engine/loop.h"
+#include "game/rules/rule_support.h"
 #include "game/screens/menu_items.h"
 #include "platform/kit.h"
 #include "runner/play_ahead.h"
 #include "runner/scene_kinds.h"
+#include "shell/loop.h"
 
 namespace vertil {
 
@@ -173,7 +174,7 @@ Played Planner::plan_piece(Loop& scene) {
       imagine_places(scene, *piece, context, places_played, fine_columns, jitter);
   if (places.empty())
     places.push_back(Imagined{SteerTarget{piece->angle(), piece->x(), piece->x(), false}, 0, 0, 0});
-  Data& hub = *scene.hub();
+  GameHub& hub = game_hub(scene);
   std::vector<Played> played;
   for (const Imagined& place : places) {
     played.push_back(play_place(*ahead_, scene, hub, place.target, context, frame_limit));

@@ -11,7 +11,7 @@ PlayAhead::~PlayAhead() {
   if (ready_) hub_.shut_down();
 }
 
-std::unique_ptr<Loop> PlayAhead::copy(const Loop& scene, Data& game_hub) {
+std::unique_ptr<Loop> PlayAhead::copy(const Loop& scene, GameHub& game_hub) {
   hub_.shape_bag() = game_hub.shape_bag();
   hub_.color_bag() = game_hub.color_bag();
   return std::make_unique<Loop>(scene, &hub_);

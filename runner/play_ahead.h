@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "engine/data.h"
-#include "engine/loop.h"
+#include "game/screens/data.h"
 #include "platform/headless_kit.h"
+#include "shell/loop.h"
 
 namespace vertil {
 
@@ -31,7 +31,7 @@ class PlayAhead {
   // input sample, before its step), with the bags of the game's hub: the
   // copy draws the same next pieces. Only one copy is in use at a time:
   // making a new one resets the bags the previous one was drawing from.
-  std::unique_ptr<Loop> copy(const Loop& scene, Data& game_hub);
+  std::unique_ptr<Loop> copy(const Loop& scene, GameHub& game_hub);
 
   // Ends the frame the copy shows (its step, with the bits it already
   // holds) and shows the next one with `bits` held: the state the game

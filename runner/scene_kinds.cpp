@@ -1,12 +1,12 @@
 #include "runner/scene_kinds.h"
 
-#include "engine/loop.h"
 #include "game/screens/difficulty_screen.h"
 #include "game/screens/menu_scene.h"
 #include "game/screens/mode_scenes.h"
 #include "game/screens/options_screen.h"
 #include "game/screens/pause_menu.h"
 #include "platform/kit.h"
+#include "shell/loop.h"
 
 namespace vertil {
 

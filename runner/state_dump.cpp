@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/loop.h"
+#include "shell/loop.h"
 
 namespace vertil {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/loop.h"
+#include "geometry/geometry.h"
 #include "platform/kit.h"
 #include "runner/well_view.h"
-#include "sim/geometry.h"
+#include "shell/loop.h"
 
 namespace vertil {
 

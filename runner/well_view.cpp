@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/loop.h"
 #include "game/rules/block_area.h"
 #include "game/screens/stage_build.h"
+#include "shell/loop.h"
 
 namespace vertil {
 
@@ -49,7 +49,7 @@ std::vector<WellBlock> landed_blocks(Loop& scene) {
     if (o.ended() || o.label() != "block" || o.window_name() != "stage") continue;
     WellBlock b;
     Poly poly;
-    poly.build_from(o);
+    poly.build_from(o.box());
     b.outline = outline_of(poly);
     b.box = box_of(b.outline);
     b.colour = o.cell();
@@ -152,7 +152,7 @@ void WellColumns::with_placement(const WellBlock& extra, int extra_index,
   int first = 0;
   int end = 0;
   for (int i : now_ignited) {
-    const Box& box = blocks_[static_cast<std::size_t>(i)].box;
+    const Extent& box = blocks_[static_cast<std::size_t>(i)].box;
     range(box.left, box.right, first, end);
     redo(first, end, false);
   }

@@ -24,7 +24,7 @@ const WellBounds& well_bounds();
 
 struct WellBlock {
   Outline outline;
-  Box box;
+  Extent box;
   int colour = 0;
   // Ignited blocks explode within 119 frames: they still hold up what rests
   // on them and block the spawn, but they are not there to stay.

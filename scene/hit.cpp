@@ -1,6 +1,7 @@
 #include "scene/hit.h"
 
-#include "engine/loop.h"
+#include "engine/obj.h"
+#include "engine/scene_base.h"
 
 namespace vertil {
 

@@ -2,19 +2,19 @@
 // objects themselves: the hit table, and each entry of the label table.
 #pragma once
 
-#include "scene/id_set.h"
+#include "engine/id_set.h"
 
 namespace vertil {
 
-class Loop;
+class SceneBase;
 class Obj;
 
 class Hit {
  public:
-  explicit Hit(Loop* scene) : scene_(scene) {}
+  explicit Hit(SceneBase* scene) : scene_(scene) {}
   // The scene whose objects object_at hands out (a copied table moves to
   // the copy of its scene).
-  void set_scene(Loop* scene) { scene_ = scene; }
+  void set_scene(SceneBase* scene) { scene_ = scene; }
 
   void insert(int id) { ids_.insert(id); }
   // True when the id was present.
@@ -28,7 +28,7 @@ class Hit {
   const IdSet& ids() const { return ids_; }
 
  private:
-  Loop* scene_;
+  SceneBase* scene_;
   IdSet ids_;
 };
 

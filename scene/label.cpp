@@ -2,7 +2,7 @@
 
 namespace vertil {
 
-void Label::set_scene(Loop* scene) {
+void Label::set_scene(SceneBase* scene) {
   scene_ = scene;
   for (auto& [name, set] : labels_) set.set_scene(scene);
 }

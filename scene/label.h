@@ -11,9 +11,9 @@ namespace vertil {
 
 class Label {
  public:
-  explicit Label(Loop* scene) : scene_(scene) {}
+  explicit Label(SceneBase* scene) : scene_(scene) {}
   // Rebinds the table and every set in it to that scene.
-  void set_scene(Loop* scene);
+  void set_scene(SceneBase* scene);
 
   // Creates the name's set on first use.
   void add(const std::string& name, int id);
@@ -25,7 +25,7 @@ class Label {
   int label_count(const std::string& name) const;
 
  private:
-  Loop* scene_;
+  SceneBase* scene_;
   std::map<std::string, Hit, std::less<>> labels_;
 };
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/loop.h"
+#include "engine/obj.h"
+#include "engine/scene_base.h"
 
 namespace vertil {
 
@@ -36,7 +37,7 @@ void Layers::step_all() {
   }
 }
 
-void Layers::set_scene(Loop* scene) {
+void Layers::set_scene(SceneBase* scene) {
   scene_ = scene;
   for (auto& [name, layer] : layers_) layer.set_scene(scene);
 }

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "scene/id_set.h"
+#include "engine/id_set.h"
 
 namespace vertil {
 
-class Loop;
+class SceneBase;
 
 class Layer {
  public:
-  explicit Layer(Loop* scene) : scene_(scene) {}
-  void set_scene(Loop* scene) { scene_ = scene; }
+  explicit Layer(SceneBase* scene) : scene_(scene) {}
+  void set_scene(SceneBase* scene) { scene_ = scene; }
 
   void insert(int id) { ids_.insert(id); }
   bool erase(int id) { return ids_.erase(id); }
@@ -28,15 +28,15 @@ class Layer {
   const IdSet& ids() const { return ids_; }
 
  private:
-  Loop* scene_;
+  SceneBase* scene_;
   IdSet ids_;
 };
 
 class Layers {
  public:
-  explicit Layers(Loop* scene) : scene_(scene) {}
+  explicit Layers(SceneBase* scene) : scene_(scene) {}
   // Rebinds the list and every layer in it to that scene.
-  void set_scene(Loop* scene);
+  void set_scene(SceneBase* scene);
 
   // Walk a copy of the order, so callbacks may add or reorder layers;
   // names that no longer have a layer are skipped.
@@ -61,7 +61,7 @@ class Layers {
  private:
   void erase_from_order(const std::string& name);
 
-  Loop* scene_;
+  SceneBase* scene_;
   std::vector<std::string> order_;
   std::map<std::string, Layer, std::less<>> layers_;
 };

@@ -10,7 +10,7 @@ namespace vertil {
 
 class Mouse : public Obj {
  public:
-  explicit Mouse(Loop* owner) : Obj(owner) { set_shape(0); }
+  explicit Mouse(SceneBase* owner) : Obj(owner) { set_shape(0); }
 
   void set_buttons(int bits) { buttons_ = bits; }
   int buttons() const { return buttons_; }

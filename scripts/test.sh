@@ -10,6 +10,12 @@ echo "== format check"
 files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || true)
 [ -n "$files" ] && clang-format --dry-run --Werror $files
 
+# Compiles come from ccache when it holds them: paths inside the checkout are
+# hashed relative to it and the working directory is left out, so another
+# clone or worktree of the project reuses what this one compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
 build=${VERTIL_TEST_BUILD:-$root/build-test}
 echo "== build ($build)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERTIL_SANITIZE=ON \
@@ -25,9 +31,22 @@ cd "$build"
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)"
 
 # Short fuzzing and soak runs; either fails the script when it finds a crash,
-# a sanitizer report, a leak or a run that stops early.
+# a sanitizer report, a leak or a run that stops early. The fuzz build reads
+# the data this build generated instead of generating its own; the soak runs
+# on one core while the fuzz targets take the other, one after the other.
 cd "$root"
+export VERTIL_FUZZ_DATA_DIR="$build/data"
+VERTIL_FUZZ_BUILD_ONLY=1 bash fuzz/run.sh
+soak_log="$build/soak.log"
+echo "== soak (150000 frames) started beside the fuzzing; its output follows the fuzzing"
+VERTIL_TEST_BUILD="$build" bash scripts/soak.sh 150000 1 >"$soak_log" 2>&1 &
+soak=$!
+fuzz_status=0
 echo "== fuzz (20 s per target)"
-bash fuzz/run.sh 20
+bash fuzz/run.sh 20 || fuzz_status=$?
+soak_status=0
+wait "$soak" || soak_status=$?
 echo "== soak (150000 frames)"
-VERTIL_TEST_BUILD="$build" bash scripts/soak.sh 150000 1
+cat "$soak_log"
+[ "$fuzz_status" -eq 0 ] || { echo "test: the fuzzing failed" >&2; exit 1; }
+[ "$soak_status" -eq 0 ] || { echo "test: the soak failed" >&2; exit 1; }

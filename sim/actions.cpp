@@ -1,15 +1,15 @@
 #include "sim/actions.h"
 
-#include "engine/loop.h"
-
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "engine/obj.h"
-#include "sim/geometry.h"
-#include "sim/poly.h"
+#include "engine/scene_base.h"
+#include "geometry/geometry.h"
+#include "geometry/poly.h"
+#include "sim/probe_cache.h"
 #include "sim/simulate.h"
 
 namespace vertil {
@@ -157,14 +157,14 @@ void run_actions(Obj& object) {
   // One probe serves every try of the frame. It starts as a copy of the
   // object; tries only move its body and steps only move the object, so the
   // two stay alike but for the centre (see blocked).
-  Loop* scene = object.owner();
+  SceneBase* scene = object.owner();
   if (scene == nullptr) {
     Simulate probe(object);
     move_sideways(object, probe);
     move_vertically(object, probe);
     return;
   }
-  Simulate& probe = scene->motion_probe(object);
+  Simulate& probe = probe_cache(*scene).motion_probe(object);
   move_sideways(object, probe);
   move_vertically(object, probe);
 }
@@ -172,8 +172,8 @@ void run_actions(Obj& object) {
 double find_slide_angle(const Obj& object, Simulate& probe, bool leftward) {
   Poly body;
   Poly obstacle;
-  body.build_from(probe.body());
-  obstacle.build_from(probe.hit_object(0));
+  body.build_from(probe.body().box());
+  obstacle.build_from(probe.hit_object(0).box());
   double result = no_slide;
 
   // The obstacle's lower side: its edges crossed by the body. Those head

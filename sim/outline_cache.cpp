@@ -31,7 +31,7 @@ const Poly& OutlineCache::outline(const Obj& object) {
     e.scale = object.scale();
     e.angle = object.angle();
     e.shape = object.shape();
-    e.poly.build_from(object);
+    e.poly.build_from(object.box());
   }
   return e.poly;
 }

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "sim/poly.h"
+#include "geometry/poly.h"
 
 namespace vertil {
 

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "engine/loop.h"
-#include "sim/geometry.h"
-#include "sim/outline_cache.h"
-#include "sim/poly.h"
+#include "engine/scene_base.h"
+#include "geometry/geometry.h"
+#include "geometry/poly.h"
+#include "sim/probe_cache.h"
 
 namespace vertil {
 
@@ -14,22 +14,22 @@ Simulate::Simulate(const Obj& object) : body_(object), footprint_(object.owner()
 void Simulate::reset(const Obj& object) {
   body_ = object;
   hit_list_.clear();
-  footprint_.set_scene(object.owner());
+  footprint_.set_partition(object.owner());
 }
 
 int Simulate::find_hits(std::string_view label, int hittable) {
   hit_list_.clear();
-  Loop* scene = body_.owner();
+  SceneBase* scene = body_.owner();
   // A body outside any scene has no partition to search.
   if (scene == nullptr) return 0;
-  footprint_.set_scene(scene);
+  footprint_.set_partition(scene);
   footprint_.compute(body_);
   // The filters are pure, so the cheap ones go before the outline test; the
   // body's outline is built once for all candidates and theirs come from the
   // scene's cache. The hits found are those of Obj::hits, bit for bit.
   Poly body_outline;
   bool body_outline_built = false;
-  OutlineCache& outlines = scene->outline_cache();
+  OutlineCache& outlines = probe_cache(*scene).outlines();
   for (int c : footprint_.neighbours(body_.id())) {
     const Obj& other = scene->object(c);
     if (other.ended()) continue;
@@ -37,7 +37,7 @@ int Simulate::find_hits(std::string_view label, int hittable) {
     if (hittable != any_hittable && static_cast<int>(other.hittable()) != hittable) continue;
     if (!body_.might_hit(other)) continue;
     if (!body_outline_built) {
-      body_outline.build_from(body_);
+      body_outline.build_from(body_.box());
       body_outline_built = true;
     }
     if (!outlines_overlap(body_outline, outlines.outline(other))) continue;
@@ -70,7 +70,7 @@ Obj& Simulate::hit_object(int i) {
   if (i < 0 || static_cast<std::size_t>(i) >= hit_list_.size()) {
     throw std::out_of_range("vector:: at(size_t)");
   }
-  Loop* scene = body_.owner();
+  SceneBase* scene = body_.owner();
   if (scene == nullptr) throw std::out_of_range("vector:: at(size_t)");
   return scene->object(hit_list_[static_cast<std::size_t>(i)]);
 }

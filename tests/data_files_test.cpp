@@ -153,6 +153,22 @@ TEST(DataImage, ModeCBackdropIsLargerThanTheScreenSoItCanScroll) {
   EXPECT_GT(size->height, 480);
 }
 
+// The window's icon and the desktop's: one square picture with alpha for
+// each size of the icon theme, in a folder named like the theme's.
+TEST(DataIcon, OneSquarePictureWithAlphaPerSize) {
+  for (const int side : {16, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(side) + "x" + std::to_string(side);
+    const fs::path p = kData / "icon" / folder / "vertil.png";
+    ASSERT_TRUE(fs::is_regular_file(p)) << p;
+    const std::vector<std::uint8_t> bytes = read_all(p);
+    const std::optional<Size> size = png_size(bytes);
+    ASSERT_TRUE(size.has_value()) << p;
+    EXPECT_EQ(size->width, side) << p;
+    EXPECT_EQ(size->height, side) << p;
+    EXPECT_EQ(bytes[25], 6) << p << ": colour type 6 (red, green, blue and alpha)";
+  }
+}
+
 // --- sound effects ----------------------------------------------------------
 
 struct SoundCase {

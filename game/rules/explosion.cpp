@@ -6,7 +6,7 @@
 #include "game/rules/piece_control.h"
 #include "game/rules/rule_support.h"
 #include "game/rules/scoring.h"
-#include "game/screens/stage_effects.h"
+#include "game/rules/stage_effects.h"
 #include "sim/simulate.h"
 
 namespace vertil {

@@ -4,9 +4,9 @@
 #include "game/rules/mode_rules.h"
 #include "game/rules/piece_set.h"
 #include "game/rules/rule_support.h"
-#include "game/screens/stage_effects.h"
+#include "game/rules/stage_effects.h"
+#include "geometry/geometry.h"
 #include "sim/actions.h"
-#include "sim/geometry.h"
 #include "sim/simulate.h"
 
 namespace vertil {

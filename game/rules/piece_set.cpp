@@ -9,7 +9,7 @@ namespace vertil {
 template <Mode M>
 void choose_next_piece(Obj& any) {
   Loop& scene = game_scene(any);
-  Data& hub = game_hub(any);
+  GameHub& hub = game_hub(any);
   scene.set_int("nextblock_no", hub.shape_bag().next());
   if constexpr (ModeRules<M>::one_colour) {
     scene.set_int("nextblock_color", piece_cell::stacked);
@@ -22,7 +22,7 @@ void choose_next_piece(Obj& any) {
 template <Mode M>
 void spawn_piece(Obj& caller) {
   Loop& scene = game_scene(caller);
-  Data& hub = game_hub(caller);
+  GameHub& hub = game_hub(caller);
   const int colour = scene.get_int("nextblock_color");
   const Block& block = hub.blocks().at(scene.get_int("nextblock_no"));
   // The size comes from the loaded picture, never from the name.

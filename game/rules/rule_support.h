@@ -1,23 +1,24 @@
 // Shortcuts the rule callbacks share: every rule object reaches the game's
 // scene (which holds the stage variables), the hub and its own window
-// through its owner.
+// through its owner. The game runs every object in a frame loop's scene, on
+// a hub that is a GameHub.
 #pragma once
 
 #include <string>
 
-#include "engine/cwindow.h"
-#include "engine/data.h"
-#include "engine/loop.h"
+#include "game/rules/game_hub.h"
 #include "platform/kit.h"
+#include "shell/cwindow.h"
+#include "shell/loop.h"
 
 namespace vertil {
 
 // The scene that runs the game: the owner of every object and window in it.
 inline Loop& game_scene(Obj& o) {
-  return *o.owner();
+  return Loop::of(o);
 }
-inline Data& game_hub(Obj& o) {
-  return *o.hub();
+inline GameHub& game_hub(Obj& o) {
+  return static_cast<GameHub&>(*o.hub());
 }
 inline Kit& game_kit(Obj& o) {
   return o.hub()->kit();

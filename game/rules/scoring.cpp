@@ -52,16 +52,6 @@ void check_level_up(Obj& scene) {
   }
 }
 
-ModeARecord make_result(Obj& scene) {
-  ModeARecord record{};
-  record.level = scene.get_int("level");
-  record.blocks = scene.get_int("block");
-  record.score = scene.get_int("score");
-  record.chain = scene.get_int("chain");
-  record.time = game_kit(scene).kit_local_time();
-  return record;
-}
-
 template void update_fall_speed<Mode::a>(Obj&);
 template void update_fall_speed<Mode::b>(Obj&);
 template void update_fall_speed<Mode::c>(Obj&);

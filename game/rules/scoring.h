@@ -1,8 +1,7 @@
-// Speeds, points, levels and the result of a finished game.
+// Speeds, points and levels.
 #pragma once
 
 #include "game/rules/mode.h"
-#include "game/screens/save_record.h"
 
 namespace vertil {
 
@@ -28,9 +27,5 @@ inline constexpr int clear_level = 50;
 // reaching the last level instead of speeding up.
 template <Mode M>
 void check_level_up(Obj& scene);
-
-// Mode A's record of the game the scene ran: level, blocks, score, chain
-// and the local time now.
-ModeARecord make_result(Obj& scene);
 
 }  // namespace vertil

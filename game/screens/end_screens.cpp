@@ -54,7 +54,7 @@ bool confirm_pressed(Obj& scene) {
 }
 
 void start_end_screen(Obj& scene, EndScreen screen) {
-  if (lost_with_caption(screen)) game_hub(scene).play_music_if_on("zt-sci-fi2", 3);
+  if (lost_with_caption(screen)) app_hub(scene).play_music_if_on("zt-sci-fi2", 3);
   scene.set_int("fade", water_rising);
   scene.set_int("water_count", 0);
   Loop* game = game_scene(scene).parent();

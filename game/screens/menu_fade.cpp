@@ -15,7 +15,7 @@ void draw_fade_checkerboard(Obj& scene) {
   const int state = scene.get_int("fade");
   if (state == fade::none) return;
   const int count = scene.get_int("fade_count");
-  Data& hub = game_hub(scene);
+  Data& hub = app_hub(scene);
   Kit& kit = hub.kit();
   const int black = kit.kit_get_color(0, 0, 0);
   kit.kit_set_blend(1, std::min(255, alpha_per_count * count));

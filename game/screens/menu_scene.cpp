@@ -37,7 +37,7 @@ void step_menu(Loop& menu) {
         }
         // The play mode may have stored new records and unlocks.
         menu.kit().kit_stop_music();
-        menu.hub()->load_save();
+        app_hub(menu).load_save();
         menu.set_int("fade", fade::in);
       }
       break;
@@ -58,7 +58,7 @@ void menu_scene(Obj& scene) {
     case phase::init:
       menu.set_image("menu", 0);
       menu.set_int("mode", 0);
-      menu.hub()->load_save();
+      app_hub(menu).load_save();
       build_menu_items(menu);
       break;
     case phase::step:

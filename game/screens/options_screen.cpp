@@ -73,7 +73,7 @@ void options_scene(Obj& scene) {
 
 void build_option_items(Obj& scene) {
   Loop& screen = game_scene(scene);
-  Data& hub = game_hub(scene);
+  Data& hub = app_hub(scene);
   hub.load_save();
   const SaveRecord& save = hub.save_record();
   screen.set_int("select", 0);
@@ -98,7 +98,7 @@ void options_back_item(Obj& item) {
   if (item.phase() == phase::step && item.get_int("select_flag") == 1 &&
       pad_of(item).is_pressed(pad::button1)) {
     play_effect(item, "kati");
-    game_hub(item).store_save();
+    app_hub(item).store_save();
     game_scene(item).set_ended(true);
   }
 }

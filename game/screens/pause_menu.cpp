@@ -92,7 +92,7 @@ template void pause_scene<Mode::c>(Obj&);
 
 void build_pause_items(Obj& scene) {
   Loop& pause = game_scene(scene);
-  game_hub(scene).load_save();
+  app_hub(scene).load_save();
   pause.set_int("select", 0);
   pause.add(make_item(pause, pause_continue_item, 208, 240, 0));
   pause.add(make_item(pause, pause_quit_item, 208, 304, 1));

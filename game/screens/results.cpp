@@ -1,6 +1,5 @@
 #include "game/screens/results.h"
 
-#include "game/rules/scoring.h"
 #include "game/screens/screen_support.h"
 
 namespace vertil {
@@ -26,10 +25,20 @@ LocalTime now(Obj& scene) {
 
 }  // namespace
 
+ModeARecord make_result(Obj& scene) {
+  ModeARecord record{};
+  record.level = scene.get_int("level");
+  record.blocks = scene.get_int("block");
+  record.score = scene.get_int("score");
+  record.chain = scene.get_int("chain");
+  record.time = game_kit(scene).kit_local_time();
+  return record;
+}
+
 // The saved records are reloaded first so that what another screen stored
 // meanwhile is kept; equal results replace the older record.
 void record_result_a(Obj& scene) {
-  Data& hub = game_hub(scene);
+  Data& hub = app_hub(scene);
   hub.load_save();
   if (scene.get_int("difficulty") >= 1 && scene.get_int("gameclear_flag") != 0) {
     unlock(scene, modes_a_and_b);
@@ -41,7 +50,7 @@ void record_result_a(Obj& scene) {
 }
 
 void record_result_b(Obj& scene) {
-  Data& hub = game_hub(scene);
+  Data& hub = app_hub(scene);
   hub.load_save();
   const double par = scene.get_real("par");
   if (par >= par_unlocking_c) unlock(scene, all_modes);
@@ -52,7 +61,7 @@ void record_result_b(Obj& scene) {
 }
 
 void record_result_c(Obj& scene) {
-  Data& hub = game_hub(scene);
+  Data& hub = app_hub(scene);
   hub.load_save();
   const ModeCRecord result{scene.get_int("level"), scene.get_int("block"), now(scene)};
   SaveRecord& save = hub.save_record();

@@ -1,23 +1,28 @@
 // What every menu, pause and end-screen callback needs beyond the shortcuts
-// the rules share (scene, hub, kit, sound effects): its input, the save
-// record, and drawing image cells at a point. Items and scenes alike reach
-// their scene through owner(), because a scene is its own owner.
+// the rules share (scene, hub, kit, sound effects): the application hub, its
+// input, the save record, and drawing image cells at a point. Items and
+// scenes alike reach their scene through owner(), because a scene is its own
+// owner.
 #pragma once
 
 #include <string>
 
-#include "engine/data.h"
-#include "engine/loop.h"
 #include "game/rules/rule_support.h"
+#include "game/screens/data.h"
 #include "platform/kit.h"
+#include "shell/loop.h"
 
 namespace vertil {
 
+// The hub the game runs on (run_program builds it).
+inline Data& app_hub(Obj& o) {
+  return static_cast<Data&>(*o.hub());
+}
 inline Pad& pad_of(Obj& o) {
-  return o.owner()->pad();
+  return game_scene(o).pad();
 }
 inline SaveRecord& save_of(Obj& o) {
-  return o.hub()->save_record();
+  return app_hub(o).save_record();
 }
 
 // The image cell with its top-left corner at (x, y), colour key on.

@@ -1,6 +1,7 @@
 #include "game/screens/stage_build.h"
 
 #include "game/rules/rule_support.h"
+#include "game/screens/screen_support.h"
 #include "game/screens/stage_displays.h"
 #include "game/screens/stage_objects.h"
 #include "game/screens/stage_window.h"
@@ -46,7 +47,7 @@ Obj display(Loop& scene, Callback callback, double left, double top, double widt
 
 template <Mode M>
 void build_mode_windows(Loop& scene) {
-  game_hub(scene).play_music_if_on(mode_music<M>(), looping);
+  app_hub(scene).play_music_if_on(mode_music<M>(), looping);
   Cwindow* stage = scene.open_window("stage", stage_window<M>, 0, 0, stage_width, stage_height);
   if (stage != nullptr) {
     // A quarter-scale picture of the well beside it.

@@ -17,12 +17,28 @@ Cases:
            store the options, leave through the exit item: exit code 0 and a
            112-byte save file.
   sigterm  SIGTERM to the game sitting in the menu ends it with exit code 0.
+  countdown  the ready countdown of mode A: the count, "ready" and the
+           difficulty label never share a pixel, nothing but the count is
+           drawn in the count's square, and at full strength the count is the
+           brightest thing on the screen.
+  chain    a repeatable game of mode A (VERTIL_SEED) dropped until a pair
+           explodes over a bright block: the score pop-up is white inside a
+           dark edge, over a bright block; then on to game over, where the
+           caption keeps its contrast at every height of the rising water and
+           the new-best ribbon is readable over the full water.
+  modes    the title, and modes B and C (opened with the unlock chord) with
+           pieces in the well.
 
-Usage: real_window.py CASE --game PATH --data DIR [--keep DIR]
+With --screenshots DIR the cases that photograph the game for the README
+write their pictures there (title.png, chain-a.png, mode-b.png, mode-c.png,
+countdown.png, gameover.png).
+
+Usage: real_window.py CASE --game PATH --data DIR [--keep DIR] [--screenshots DIR]
 Only the Python standard library, Xvfb, xdotool, xwininfo and ImageMagick.
 """
 
 import argparse
+import itertools
 import os
 import re
 import select
@@ -80,9 +96,11 @@ def run(args, env=None, timeout=30.0, check=True, binary=False):
 
 
 class Xvfb:
-    def __init__(self):
+    def __init__(self, screen="1024x768x24", extra_args=()):
         self.proc = None
         self.display = None
+        self.screen = screen
+        self.extra_args = list(extra_args)
 
     def start(self):
         if shutil.which("Xvfb") is None:
@@ -90,8 +108,8 @@ class Xvfb:
         read_end, write_end = os.pipe()
         try:
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp", "-noreset"],
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                 "-nolisten", "tcp", "-noreset"] + self.extra_args,
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         finally:
             os.close(write_end)
@@ -126,8 +144,10 @@ class Xvfb:
 class Session:
     """The game process and the X tools that look at and type into it."""
 
-    def __init__(self, game, data, workdir, display, keep):
+    def __init__(self, game, data, workdir, display, keep, screenshots=None, seed=None):
         self.game = game
+        self.data = data
+        self.screenshots = screenshots
         self.workdir = workdir
         self.keep = keep
         self.shots = 0
@@ -136,6 +156,8 @@ class Session:
         self.env.pop("XAUTHORITY", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["SDL_AUDIODRIVER"] = "dummy"
+        if seed is not None:
+            self.env["VERTIL_SEED"] = str(seed)
         shutil.copytree(data, os.path.join(workdir, "data"))
         # The game must create the save file itself.
         save = self.save_path()
@@ -254,6 +276,11 @@ class Session:
         def scaled(*layers):
             args = ["convert", "-size", "640x480", "xc:black"]
             for layer in layers:
+                if layer == "back":  # mode C's backdrop, under its stage at alpha 64
+                    args += [os.path.join(data, "back.jpg"), "-composite", "(",
+                             os.path.join(image, "cback.png"), "-channel", "A", "-evaluate",
+                             "multiply", "0.25", "+channel", ")", "-composite"]
+                    continue
                 args += [os.path.join(image, layer + ".png"), "-composite"]
             args += ["-scale", f"{SCALED_W}x{SCALED_H}!", "-depth", "8", "rgb:-"]
             return run(args, binary=True).stdout
@@ -265,6 +292,8 @@ class Session:
             "options": scaled("menu", "option"),
             "stage": scaled("aback"),
             "pause": scaled("aback", "apause"),
+            "pause_b": scaled("bback", "bpause"),
+            "pause_c": scaled("back", "cstageinfo", "cpause"),
         }
         for name, pixels in self.references.items():
             if len(pixels) != SCALED_W * SCALED_H * 3:
@@ -293,6 +322,29 @@ class Session:
             subprocess.run(["convert", "miff:-", path], input=shot, capture_output=True,
                            timeout=30)
         return pixels
+
+    def pictures(self, *names):
+        image = os.path.join(self.data, "image")
+        return {name: Picture(os.path.join(image, name + ".png")) for name in names}
+
+    def grab(self):
+        """The window at full size, as fast as the X server gives it."""
+        self.expect_running("taking a screenshot")
+        return Shot(run(["import", "-silent", "-window", self.window, "-depth", "8", "rgb:-"],
+                        env=self.env, binary=True, timeout=15.0).stdout)
+
+    def keep_full(self, shot, label):
+        """Writes a full-size screenshot into --keep, when given."""
+        if self.keep:
+            self.shots += 1
+            shot.save(os.path.join(self.keep, f"{self.shots:02d}-{label}.png"))
+
+    def keep_shot(self, shot, name):
+        """Writes a screenshot for the README when --screenshots is given."""
+        if self.screenshots:
+            path = os.path.join(self.screenshots, name + ".png")
+            shot.save(path)
+            log(f"wrote {path}")
 
     @staticmethod
     def distance(a, b):
@@ -353,6 +405,92 @@ def crop(pixels, left, top, right, bottom):
     return bytes(out)
 
 
+# --- full-size pictures -------------------------------------------------------
+
+W, H = 640, 480
+# The game draws in 16-bit colour: a channel may be off by up to 8 from the
+# picture it was drawn from.
+CHANNEL_TOLERANCE = 10
+# Where the stage draws its countdown pictures (top-left corners).
+READY_AT = (160, 224)
+COUNT_AT = (208, 256)
+LABEL_AT = (144, 240)
+GAMEOVER_AT = (128, 224)
+HISCORE_AT = (128, 256)
+# Contrast ratio (WCAG) that body text needs; captions must keep it.
+MIN_CONTRAST = 4.5
+
+
+def relative_luminance(rgb):
+    def linear(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (linear(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = relative_luminance(a), relative_luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def mean_colour(colours):
+    n = len(colours)
+    return tuple(sum(c[i] for c in colours) / n for i in range(3))
+
+
+class Picture:
+    """A generated picture, read as straight RGBA bytes."""
+
+    def __init__(self, path):
+        size = run(["identify", "-format", "%w %h", path]).stdout.split()
+        self.w, self.h = int(size[0]), int(size[1])
+        self.rgba = run(["convert", path, "-depth", "8", "rgba:-"], binary=True).stdout
+        if len(self.rgba) != self.w * self.h * 4:
+            raise Failure(f"{path}: {len(self.rgba)} bytes for {self.w} x {self.h}")
+
+    def pixel(self, x, y):
+        i = (y * self.w + x) * 4
+        return tuple(self.rgba[i:i + 4])
+
+    def ink(self, cell_x, cell_y, cell_w, cell_h, left, top):
+        """Screen pixels that a cell drawn with its top-left at (left, top)
+        makes visible: {(x, y): (r, g, b, a)}."""
+        out = {}
+        for y in range(cell_h):
+            for x in range(cell_w):
+                p = self.pixel(cell_x + x, cell_y + y)
+                if p[3] > 0:
+                    out[(left + x, top + y)] = p
+        return out
+
+
+class Shot:
+    """A full-size screenshot of the game window."""
+
+    def __init__(self, rgb):
+        if len(rgb) != W * H * 3:
+            raise Failure(f"screenshot of {len(rgb)} bytes, not {W * H * 3}")
+        self.rgb = rgb
+
+    def pixel(self, x, y):
+        i = (y * W + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def luma(self, x, y):
+        r, g, b = self.pixel(x, y)
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+    def save(self, path):
+        subprocess.run(["convert", "-size", f"{W}x{H}", "-depth", "8", "rgb:-", path],
+                       input=self.rgb, capture_output=True, timeout=30, check=True)
+
+
+def same_colour(a, b):
+    return all(abs(p - q) <= CHANNEL_TOLERANCE for p, q in zip(a, b))
+
+
 def well_region(pixels):
     return crop(pixels, 32, 64, 416, 448)
 
@@ -364,16 +502,8 @@ def counters_region(pixels):
 
 
 def case_play(s):
-    s.launch()
-    s.answer_full_screen_no()
-    s.find_game_window()
-    s.wait_for_screen("menu")
-
     # Mode A through the difficulty screen (difficulty 1 as offered).
-    s.press("z")
-    s.wait_for_screen("difficulty")
-    s.press("z")
-    s.wait_for_screen("stage", settle=None)
+    enter_mode_a(s)
 
     # The pause opens only after the 96-frame countdown: keep asking until it
     # does, then continue with button 9 again.
@@ -438,6 +568,388 @@ def case_play(s):
     log(f"save.dat is {size} bytes")
 
 
+def enter_mode_a(s):
+    """From a fresh start to the first frames of mode A's stage (difficulty
+    as the difficulty screen offers it)."""
+    s.launch()
+    s.answer_full_screen_no()
+    s.find_game_window()
+    s.wait_for_screen("menu")
+    s.press("z")
+    s.wait_for_screen("difficulty")
+    s.press("z")
+    s.wait_for_screen("stage", settle=None)
+
+
+def countdown_inks(pictures, difficulty):
+    """Visible pixels of "ready", each count digit and the in-stage
+    difficulty label, where the stage draws them."""
+    inks = {"ready": pictures["ready"].ink(0, 0, 128, 32, *READY_AT)}
+    for digit in (1, 2, 3):
+        inks[f"count {digit}"] = pictures["count"].ink(32 * digit, 0, 32, 32, *COUNT_AT)
+    inks["difficulty"] = pictures["difficulty"].ink(160 * difficulty, 32, 160, 32, *LABEL_AT)
+    return inks
+
+
+def inks_of_count(pictures, digit):
+    return pictures["count"].ink(32 * digit, 0, 32, 32, *COUNT_AT)
+
+
+def fit_count(shot, pictures):
+    """Which digit the shot shows and at what strength: (digit, strength,
+    worst channel error), or None when no digit fits. The stage draws the
+    digit blended over the stage at a strength that falls during each
+    count; every pixel of a digit that is not covered by anything else is
+    then strength x picture + (1 - strength) x stage."""
+    aback = pictures["aback"]
+    best = None
+    for digit in (1, 2, 3):
+        ink = inks_of_count(pictures, digit)
+        num = den = 0.0
+        for (x, y), p in ink.items():
+            if p[3] < 255:
+                continue
+            back = aback.pixel(x, y)
+            for c in range(3):
+                d = p[c] - back[c]
+                num += (shot.pixel(x, y)[c] - back[c]) * d
+                den += d * d
+        if den == 0:
+            continue
+        strength = max(0.0, min(1.0, num / den))
+        worst = 0.0
+        for (x, y), p in ink.items():
+            back = aback.pixel(x, y)
+            k = strength * p[3] / 255.0
+            for c in range(3):
+                worst = max(worst, abs(shot.pixel(x, y)[c] - (k * p[c] + (1 - k) * back[c])))
+        if strength > 0.1 and worst <= 3 * CHANNEL_TOLERANCE and (best is None or worst < best[2]):
+            best = (digit, strength, worst)
+    return best
+
+
+def case_countdown(s):
+    pictures = s.pictures("aback", "ready", "count", "difficulty")
+    # The pictures themselves: drawn together, they never share a pixel, at
+    # any difficulty.
+    for difficulty in range(4):
+        inks = countdown_inks(pictures, difficulty)
+        for (a, pa), (b, pb) in itertools.combinations(inks.items(), 2):
+            if a.startswith("count") and b.startswith("count"):
+                continue  # one digit at a time
+            shared = pa.keys() & pb.keys()
+            if shared:
+                raise Failure(f"difficulty {difficulty}: {a} and {b} share {len(shared)} "
+                              f"pixels, e.g. {sorted(shared)[0]}")
+
+    enter_mode_a(s)
+    shots = []
+    deadline = time.monotonic() + 4.5  # the countdown lasts 96 frames, 3.2 s
+    while time.monotonic() < deadline:
+        shots.append(s.grab())
+    log(f"{len(shots)} screenshots of the countdown")
+
+    count_ink = set()
+    for digit in (1, 2, 3):
+        count_ink |= inks_of_count(pictures, digit).keys()
+    square = [(x, y) for y in range(COUNT_AT[1], COUNT_AT[1] + 32)
+              for x in range(COUNT_AT[0], COUNT_AT[0] + 32)]
+    aback = pictures["aback"]
+    strongest = None
+    for index, shot in enumerate(shots):
+        # Around the digit the square shows the bare stage: no other picture
+        # reaches into it.
+        covered = [(x, y) for x, y in square if (x, y) not in count_ink
+                   and not same_colour(shot.pixel(x, y), aback.pixel(x, y)[:3])]
+        if covered:
+            raise Failure(f"shot {index}: {len(covered)} pixels around the count are not the "
+                          f"stage, e.g. {covered[0]} {shot.pixel(*covered[0])}")
+        fit = fit_count(shot, pictures)
+        if fit is not None and (strongest is None or fit[1] > strongest[1][1]):
+            strongest = (shot, fit)
+    if strongest is None:
+        raise Failure("no screenshot shows a count digit")
+    shot, (digit, strength, worst) = strongest
+    log(f"count {digit} at strength {strength:.2f}, drawn as its picture within {worst:.0f}")
+    if strength < 0.5:
+        raise Failure(f"the count never showed at more than {strength:.2f} of its strength")
+    # At full strength the digit is its picture: nothing else may be brighter.
+    picture = inks_of_count(pictures, digit)
+    peak = max(0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]
+               for p in picture.values() if p[3] == 255)
+    square_set = set(square)
+    rival = max(((shot.luma(x, y), (x, y)) for y in range(H) for x in range(W)
+                 if (x, y) not in square_set))
+    log(f"count at full strength: luma {peak:.0f}; brightest elsewhere {rival[0]:.0f} at "
+        f"{rival[1]}")
+    if rival[0] >= peak:
+        raise Failure(f"the count (luma {peak:.0f}) is not the brightest thing on the screen: "
+                      f"{rival[0]:.0f} at {rival[1]}")
+    s.keep_shot(shot, "countdown")
+
+
+# A planned game of mode A at the offered difficulty (1), found with
+# vertil-headless and the same seed: pieces go to the centre (C) or are
+# held against the left (L) or right (R) wall, then dropped. The first and
+# the eighth piece share a colour and meet at the centre; the ninth, a
+# yellow triangle, lands on them and falls through their score pop-ups
+# when they explode. Walls and drops make every landing place independent
+# of how long a key is held, so the real window repeats the plan.
+CHAIN_SEED = 8
+CHAIN_PLAN = "CLRLRLRCC"
+CHAIN_POPUPS = ((225, 431), (225, 398))  # centres of the two pop-ups
+WALL_HOLD = 3.0  # seconds: from the centre to a wall even at slow frames
+
+
+def wait_countdown_over(s, pictures):
+    """Returns once "ready" has gone: the first piece has just entered."""
+    ready = pictures["ready"].ink(0, 0, 128, 32, *READY_AT)
+    aback = pictures["aback"]
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while time.monotonic() < deadline:
+        shot = s.grab()
+        shown = sum(not same_colour(shot.pixel(x, y), aback.pixel(x, y)[:3])
+                    for (x, y), p in ready.items() if p[3] == 255)
+        if shown == 0:
+            return
+        time.sleep(0.05)
+    raise Failure("the countdown did not end")
+
+
+def drop_piece(s, where):
+    if where != "C":
+        s.press("Left" if where == "L" else "Right", hold=WALL_HOLD)
+    s.press("Up")
+
+
+def popup_in(shot, centre):
+    """Measures a score pop-up around `centre`: (white letter pixels inside a
+    dark edge, share of bright pixels around the text), or None. Bright is
+    luma 150 or more: a light block shows so, an explosion's half-transparent
+    fire over the dark well does not."""
+    cx, cy = centre
+    letters = []
+    # The one-digit score sits within 7 pixels of the block's centre; the
+    # white heat rings of a white block run at 12 and are left out.
+    for y in range(cy - 7, cy + 8):
+        for x in range(cx - 7, cx + 8):
+            r, g, b = shot.pixel(x, y)
+            if min(r, g, b) < 250:
+                continue
+            if any(shot.luma(x + dx, y + dy) < 60 for dx in (-2, 0, 2) for dy in (-2, 0, 2)):
+                letters.append((x, y))
+    if len(letters) < 10:
+        return None
+    around = [shot.luma(x, y) for y in range(cy - 12, cy + 13) for x in range(cx - 12, cx + 13)
+              if abs(x - cx) > 7 or abs(y - cy) > 8]
+    return len(letters), sum(luma >= 150 for luma in around) / len(around)
+
+
+def caption_contrast(shot, picture, at, letter, plate):
+    """Contrast ratio between the mean colours of the picture's letter and
+    plate pixels as they show in the shot."""
+    letters, plates = [], []
+    for y in range(picture.h):
+        for x in range(picture.w):
+            p = picture.pixel(x, y)
+            if p[3] < 240:  # edges and see-through parts mix with the game
+                continue
+            luma = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]
+            if letter(luma):
+                letters.append(shot.pixel(at[0] + x, at[1] + y))
+            elif plate(luma):
+                plates.append(shot.pixel(at[0] + x, at[1] + y))
+    return contrast(mean_colour(letters), mean_colour(plates))
+
+
+def case_chain(s):
+    pictures = s.pictures("aback", "ready", "gameover", "hiscore", "gameclear")
+    enter_mode_a(s)
+    wait_countdown_over(s, pictures)
+    for where in CHAIN_PLAN[:8]:
+        drop_piece(s, where)
+        time.sleep(0.5)
+    ignited = time.monotonic()  # the eighth piece ignites the pair
+    drop_piece(s, CHAIN_PLAN[8])
+    # They explode 119 frames (about 4 s, more on a slow machine) after the
+    # ignition; their pop-ups last 36 frames.
+    while time.monotonic() < ignited + 2.5:
+        time.sleep(0.05)
+    best = None
+    missed = 0
+    while time.monotonic() < ignited + 20.0 and missed < 3:
+        shot = s.grab()
+        seen = False
+        for centre in CHAIN_POPUPS:
+            found = popup_in(shot, centre)
+            seen = seen or found is not None
+            if found and (best is None or found[1] > best[1][1]):
+                best = (shot, found, centre)
+        if best is not None and not seen:
+            missed += 1
+    if best is None:
+        raise Failure("no score pop-up showed where the planned pair exploded")
+    shot, (letters, around), centre = best
+    s.keep_full(shot, "popup")
+    log(f"pop-up at {centre}: {letters} white letter pixels in a dark edge, "
+        f"{around:.0%} of what is around it bright")
+    if around < 0.25:
+        raise Failure(f"the pop-up was never seen over a bright block (at best {around:.0%} of "
+                      f"what is around it bright)")
+    s.keep_shot(shot, "chain-a")
+
+    # On to game over: drop at the centre until the caption shows.
+    deadline = time.monotonic() + 90.0
+    gameover = pictures["gameover"]
+    while True:
+        s.press("Up")
+        shot = s.grab()
+        plate_seen = sum(same_colour(shot.pixel(GAMEOVER_AT[0] + x, GAMEOVER_AT[1] + 16),
+                                     gameover.pixel(x, 16)[:3]) for x in range(2, 190))
+        if plate_seen > 150:
+            break
+        if time.monotonic() > deadline:
+            raise Failure("the planned game never reached game over")
+    # The water rises over the caption for 100 frames: the caption keeps its
+    # contrast at every height.
+    lowest = None
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while True:
+        water = s.grab()
+        ratio = caption_contrast(water, gameover, GAMEOVER_AT, lambda l: l > 200, lambda l: l < 40)
+        lowest = ratio if lowest is None else min(lowest, ratio)
+        top = water.pixel(64, 70)  # inside the well, just under its top
+        if top[1] > top[0] + 12 and top[1] > top[2] + 12:
+            break  # green: the water is up
+        if time.monotonic() > deadline:
+            raise Failure(f"the water did not reach the top of the well: {top}")
+    log(f"game-over caption: lowest contrast {lowest:.1f} over the rising water")
+    if lowest < MIN_CONTRAST:
+        raise Failure(f"the game-over caption fell to contrast {lowest:.1f} under the water")
+    s.keep_shot(water, "gameover")
+    # The first game is a new best: a press once the water is up shows the
+    # ribbon.
+    time.sleep(0.5)
+    s.press("z")
+    hiscore = crop_picture(pictures["hiscore"], 0, 0, 192, 32)
+    opaque = [(x, y) for y in range(32) for x in range(192) if hiscore.pixel(x, y)[3] == 255]
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while True:
+        shot = s.grab()
+        shown = sum(same_colour(shot.pixel(HISCORE_AT[0] + x, HISCORE_AT[1] + y),
+                                hiscore.pixel(x, y)[:3]) for x, y in opaque)
+        if shown > 0.9 * len(opaque):
+            break
+        if time.monotonic() > deadline:
+            raise Failure(f"the new-best ribbon did not show ({shown} of {len(opaque)} pixels)")
+    ratio = caption_contrast(shot, hiscore, HISCORE_AT, lambda l: l < 60, lambda l: l > 150)
+    log(f"new-best ribbon over the water: contrast {ratio:.1f}")
+    if ratio < MIN_CONTRAST:
+        raise Failure(f"the new-best ribbon has contrast {ratio:.1f} over the water")
+    s.keep_full(shot, "new-best")
+    # The clear screen needs level 50, out of reach here: its six lines are
+    # composed the way that screen draws them, over this frozen well under
+    # white water at full height.
+    clear = compose_clear_screen(water, pictures["gameclear"])
+    for line in range(6):
+        top = 96 + 48 * line
+        ratio = caption_contrast(clear, crop_picture(pictures["gameclear"], 0, 32 * line, 384, 32),
+                                 (32, top), lambda l: l < 110, lambda l: l > 200)
+        if ratio < MIN_CONTRAST:
+            raise Failure(f"game-clear line {line} has contrast {ratio:.1f} over white water")
+    s.press("z")
+    s.wait_for_screen("menu")
+
+
+def crop_picture(picture, x0, y0, w, h):
+    out = Picture.__new__(Picture)
+    out.w, out.h = w, h
+    rows = [picture.rgba[((y0 + y) * picture.w + x0) * 4:((y0 + y) * picture.w + x0 + w) * 4]
+            for y in range(h)]
+    out.rgba = b"".join(rows)
+    return out
+
+
+def compose_clear_screen(frozen, lines):
+    """The game-clear screen as it draws itself: the frozen game, white water
+    at alpha 128 from (32, 64) to (416, 448), then the six lines at
+    (32, 96 + 48 i)."""
+    pixels = bytearray(frozen.rgb)
+    k = 128 / 255.0
+    for y in range(64, 448):
+        for x in range(32, 416):
+            i = (y * W + x) * 3
+            for c in range(3):
+                pixels[i + c] = round(pixels[i + c] * (1 - k) + 255 * k)
+    for line in range(6):
+        for y in range(32):
+            for x in range(384):
+                p = lines.pixel(x, 32 * line + y)
+                a = p[3] / 255.0
+                i = ((96 + 48 * line + y) * W + 32 + x) * 3
+                for c in range(3):
+                    pixels[i + c] = round(pixels[i + c] * (1 - a) + p[c] * a)
+    return Shot(bytes(pixels))
+
+
+def region_matches(shot, picture, x0, y0, x1, y1):
+    """Share of the opaque picture pixels in the rectangle that the shot
+    shows unchanged."""
+    opaque = [(x, y) for y in range(y0, y1) for x in range(x0, x1) if picture.pixel(x, y)[3] == 255]
+    same = sum(same_colour(shot.pixel(x, y), picture.pixel(x, y)[:3]) for x, y in opaque)
+    return same / max(1, len(opaque))
+
+
+def play_mode_for_screenshot(s, rights, panel, pause, name):
+    """Opens the mode `rights` steps right of the menu's current one, with the
+    unlock chord (S and D held on the title menu), drops a few pieces, checks the mode's own side panel is shown, keeps a
+    screenshot and quits through the pause menu."""
+    run(["xdotool", "keydown", "s", "keydown", "d"], env=s.env)
+    time.sleep(KEY_HOLD)
+    run(["xdotool", "keyup", "s", "keyup", "d"], env=s.env)
+    time.sleep(KEY_GAP)
+    for _ in range(rights):
+        s.press("Right")
+    s.press("z")
+    time.sleep(5.0)  # fade and countdown
+    for where in "CLRCLRC":
+        drop_piece(s, where)
+        time.sleep(0.4)
+    time.sleep(1.5)
+    shot = s.grab()
+    # The mode badge below the map: only this mode's panel has it there.
+    share = region_matches(shot, panel, 500, 220, 588, 300)
+    log(f"{name}: {share:.0%} of the side panel as drawn")
+    if share < 0.8:
+        raise Failure(f"{name}: the side panel is not the mode's own ({share:.0%})")
+    s.keep_shot(shot, name)
+    # A press can fall between two slow frames: ask until the pause opens.
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while True:
+        s.press("Escape")
+        try:
+            s.wait_for_screen(pause, timeout=3.0, settle=None)
+            break
+        except Failure:
+            if time.monotonic() > deadline:
+                raise
+    s.press("Down")
+    s.press("z")
+    s.wait_for_screen("menu")
+
+
+def case_modes(s):
+    pictures = s.pictures("bback", "cstageinfo")
+    s.launch()
+    s.answer_full_screen_no()
+    s.find_game_window()
+    s.wait_for_screen("menu")
+    s.keep_shot(s.grab(), "title")
+    # The menu keeps the mode last played: one step right from A, then B.
+    play_mode_for_screenshot(s, 1, pictures["bback"], "pause_b", "mode-b")
+    play_mode_for_screenshot(s, 1, pictures["cstageinfo"], "pause_c", "mode-c")
+
+
 def case_sigterm(s):
     s.launch()
     s.answer_full_screen_no()
@@ -452,22 +964,18 @@ def case_sigterm(s):
         raise Failure("a Vertil window is still there after the game ended")
 
 
-CASES = {"play": case_play, "sigterm": case_sigterm}
+# Cases that play a planned game fix the random source.
+CASE_SEEDS = {"chain": CHAIN_SEED}
+
+CASES = {"play": case_play, "sigterm": case_sigterm, "countdown": case_countdown,
+         "chain": case_chain, "modes": case_modes}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--game", required=True, help="the vertil executable")
-    parser.add_argument("--data", required=True, help="the generated data directory")
-    parser.add_argument("--keep", help="directory for full-size screenshots")
-    args = parser.parse_args()
-    for tool in ("xdotool", "xwininfo", "import", "convert"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return 1
-    if args.keep:
-        os.makedirs(args.keep, exist_ok=True)
+def run_case(name, case, xvfb, make_session, data):
+    """Runs one case: starts the Xvfb, makes the game session with
+    make_session(workdir) in a fresh temporary directory, loads the
+    reference pictures from data and calls case(session). Prints PASS, or
+    FAIL with the reason and the game's output; returns the exit code."""
 
     # A timeout kill from CTest must still tear down the game and the server.
     def on_signal(number, _frame):
@@ -476,15 +984,13 @@ def main():
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
 
-    xvfb = Xvfb()
     session = None
     with tempfile.TemporaryDirectory(prefix="vertil-e2e-") as workdir:
         try:
             xvfb.start()
-            session = Session(os.path.abspath(args.game), os.path.abspath(args.data), workdir,
-                              xvfb.display, args.keep)
-            session.load_references(os.path.abspath(args.data))
-            CASES[args.case](session)
+            session = make_session(workdir)
+            session.load_references(data)
+            case(session)
         except (Failure, subprocess.TimeoutExpired) as e:
             print(f"FAIL: {e}", flush=True)
             if session is not None and session.proc is not None:
@@ -494,9 +1000,42 @@ def main():
             if session is not None:
                 session.stop()
             xvfb.stop()
-    print(f"PASS: {args.case}", flush=True)
+    print(f"PASS: {name}", flush=True)
     return 0
 
+
+def parse_arguments(description, cases, tools):
+    """CASE --game PATH --data DIR [--keep DIR] [--screenshots DIR]; None
+    (after saying which) when one of the tools is missing."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("case", choices=sorted(cases))
+    parser.add_argument("--game", required=True, help="the vertil executable")
+    parser.add_argument("--data", required=True, help="the generated data directory")
+    parser.add_argument("--keep", help="directory for full-size screenshots")
+    parser.add_argument("--screenshots", help="directory for the README's screenshots")
+    args = parser.parse_args()
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/install-deps.sh installs it)")
+            return None
+    for folder in (args.keep, args.screenshots):
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+    return args
+
+
+def main():
+    args = parse_arguments(__doc__.splitlines()[0], CASES,
+                           ("xdotool", "xwininfo", "import", "convert", "identify"))
+    if args is None:
+        return 1
+
+    xvfb = Xvfb()
+    data = os.path.abspath(args.data)
+    return run_case(args.case, CASES[args.case], xvfb,
+                    lambda workdir: Session(os.path.abspath(args.game), data, workdir,
+                                            xvfb.display, args.keep, args.screenshots,
+                                            CASE_SEEDS.get(args.case)), data)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -22,16 +22,20 @@ TEST_P(PlaceScreen, ScalesAndCentres) {
 INSTANTIATE_TEST_SUITE_P(
     Windows, PlaceScreen,
     ::testing::Values(
-        PlacementCase{"SameSize", 640, 480, {0, 0, 640, 480, false}},
-        PlacementCase{"Double", 1280, 960, {0, 0, 1280, 960, true}},
-        PlacementCase{"WideFullScreenKeepsWholeFactor", 1920, 1080, {320, 60, 1280, 960, true}},
-        PlacementCase{"JustUnderTripleStaysDouble", 1919, 1439, {319, 239, 1280, 960, true}},
-        PlacementCase{"LargerButUnderDoubleFits", 1000, 600, {100, 0, 800, 600, false}},
-        PlacementCase{"TallWindowFitsTheWidth", 800, 900, {0, 150, 800, 600, false}},
-        PlacementCase{"TwiceAsWideOnlyFits", 1280, 600, {240, 0, 800, 600, false}},
-        PlacementCase{"SmallerShrinks", 320, 240, {0, 0, 320, 240, false}},
-        PlacementCase{"TinyNeverZero", 1, 1, {0, 0, 1, 1, false}},
-        PlacementCase{"EmptyWindow", 0, 0, {0, 0, 1, 1, false}}),
+        PlacementCase{"SameSize", 640, 480, {0, 0, 640, 480, 1}},
+        PlacementCase{"Double", 1280, 960, {0, 0, 1280, 960, 2}},
+        PlacementCase{"WideFullScreenKeepsWholeFactor", 1920, 1080, {320, 60, 1280, 960, 2}},
+        PlacementCase{"JustUnderTripleStaysDouble", 1919, 1439, {319, 239, 1280, 960, 2}},
+        PlacementCase{"QuadrupleOnALargeDisplay", 3840, 2160, {640, 120, 2560, 1920, 4}},
+        PlacementCase{"WideButLowStaysUnscaled", 900, 500, {130, 10, 640, 480, 1}},
+        PlacementCase{"LargerButUnderDoubleStaysUnscaled", 1000, 800, {180, 160, 640, 480, 1}},
+        PlacementCase{"DisplayUnderDoubleStaysUnscaled", 1024, 768, {192, 144, 640, 480, 1}},
+        PlacementCase{"TwiceAsWideButNotTallStaysUnscaled", 1280, 600, {320, 60, 640, 480, 1}},
+        PlacementCase{"TooNarrowShrinksToTheWidth", 600, 900, {0, 225, 600, 450, 0}},
+        PlacementCase{"TooLowShrinksToTheHeight", 900, 240, {290, 0, 320, 240, 0}},
+        PlacementCase{"SmallerShrinks", 320, 240, {0, 0, 320, 240, 0}},
+        PlacementCase{"TinyNeverZero", 1, 1, {0, 0, 1, 1, 0}},
+        PlacementCase{"EmptyWindow", 0, 0, {0, 0, 1, 1, 0}}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 }  // namespace

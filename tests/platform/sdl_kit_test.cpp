@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <optional>
+#include <thread>
 
 #include "platform/screen_placement.h"
+#include "platform/sdl_virtual_pad.h"
 #include "test_images.h"
 
 namespace vertil {
@@ -69,6 +73,27 @@ class SdlKitWindow : public ::testing::Test {
     EXPECT_NEAR(c.r, (colour >> 16) & 0xFF, tolerance) << what << " red at " << x << "," << y;
     EXPECT_NEAR(c.g, (colour >> 8) & 0xFF, tolerance) << what << " green at " << x << "," << y;
     EXPECT_NEAR(c.b, colour & 0xFF, tolerance) << what << " blue at " << x << "," << y;
+  }
+
+  // Pumps the window's events until `done` holds (false after 5 s): the X
+  // server answers a move, a resize or a full-screen switch in its own time.
+  bool pump_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      kit_.ProcessMessage();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kit_.ProcessMessage();
+    return true;
+  }
+
+  bool window_is(int x, int y, int width, int height) {
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    kit_.get_window_place(wx, wy, ww, wh);
+    int pw = 0, ph = 0;
+    kit_.window_pixel_size(pw, ph);
+    return wx == x && wy == y && ww == width && wh == height && pw == width && ph == height;
   }
 
   ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
@@ -424,6 +449,216 @@ TEST_F(SdlKitWindow, TerminationSignalClosesForGood) {
   std::raise(SIGTERM);
   EXPECT_EQ(kit_.ProcessMessage(), -1);
   EXPECT_EQ(kit_.ProcessMessage(), -1);
+}
+
+// The screen's one-pixel lines, in a different colour at every place: the
+// window must show each screen pixel as one square of factor x factor
+// window pixels, centred, with black bars around.
+TEST_F(SdlKitWindow, WindowSizesShowTheScreenByWholePixels) {
+  for (int x = 0; x < 640; x += 7) kit_.kit_draw_box(x, 0, x + 1, 480, 0x100000 * (x % 16) + x, 1);
+  for (int y = 0; y < 480; y += 5) kit_.kit_draw_box(0, y, 640, y + 1, 0x001000 * (y % 16) + y, 1);
+  kit_.kit_draw_box(0, 0, 1, 1, 0xFFFFFF, 1);
+  kit_.kit_draw_box(639, 479, 640, 480, 0xFFFF00, 1);
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    int factor;
+  };
+  const Case cases[] = {
+      {"wide and low", 900, 500, 1},
+      {"larger but under double", 1000, 800, 1},
+      {"double and a bit", 1300, 1000, 2},
+      {"the screen's size", 640, 480, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_.set_window_place(0, 0, c.width, c.height);
+    ASSERT_TRUE(pump_until([&] { return window_is(0, 0, c.width, c.height); }))
+        << "the window did not take " << c.width << " x " << c.height;
+    ASSERT_EQ(kit_.kit_flip_screen(), 0);
+    const int left = (c.width - 640 * c.factor) / 2;
+    const int top = (c.height - 480 * c.factor) / 2;
+    int wrong = 0;
+    for (int wy = 0; wy < c.height && wrong < 5; ++wy) {
+      for (int wx = 0; wx < c.width && wrong < 5; ++wx) {
+        const int sx = wx - left;
+        const int sy = wy - top;
+        Rgb expected;
+        if (sx >= 0 && sy >= 0 && sx < 640 * c.factor && sy < 480 * c.factor) {
+          ASSERT_TRUE(
+              kit_.read_pixel(sx / c.factor, sy / c.factor, expected.r, expected.g, expected.b));
+        } else {
+          expected = {0, 0, 0};
+        }
+        Rgb shown;
+        ASSERT_TRUE(kit_.read_window_pixel(wx, wy, shown.r, shown.g, shown.b));
+        if (shown.r != expected.r || shown.g != expected.g || shown.b != expected.b) {
+          ADD_FAILURE() << "window pixel " << wx << "," << wy << " is " << shown.r << "," << shown.g
+                        << "," << shown.b << ", not " << expected.r << "," << expected.g << ","
+                        << expected.b;
+          ++wrong;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SdlKitWindow, LeavingFullScreenRestoresTheWindowPlace) {
+  kit_.set_window_place(50, 60, 900, 500);
+  ASSERT_TRUE(pump_until([&] { return window_is(50, 60, 900, 500); }));
+  kit_.ChangeWindowMode(0);
+  ASSERT_TRUE(pump_until([&] {
+    int pw = 0, ph = 0;
+    return kit_.window_pixel_size(pw, ph) && pw > 900 && ph > 500;
+  })) << "full screen did not grow the window";
+  int x = -1, y = -1, w = 0, h = 0;
+  ASSERT_TRUE(kit_.get_window_place(x, y, w, h));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_TRUE(kit_.is_full_screen());
+  kit_.ChangeWindowMode(1);
+  EXPECT_TRUE(pump_until([&] { return window_is(50, 60, 900, 500); }))
+      << "the window did not go back to 900 x 500 at 50, 60";
+  EXPECT_FALSE(kit_.is_full_screen());
+}
+
+// --- game pads ----------------------------------------------------------------
+
+using PadButton = sdl::VirtualPad::Button;
+using PadAxis = sdl::VirtualPad::Axis;
+
+class SdlKitPad : public SdlKitWindow {
+ protected:
+  void TearDown() override {
+    // The pads go before the kit that runs SDL's pad support.
+    first_.detach();
+    second_.detach();
+    SdlKitWindow::TearDown();
+  }
+
+  // The pad bits the game reads after SDL has taken in the pads' state.
+  int bits() {
+    kit_.ProcessMessage();
+    return kit_.kit_get_pad_state(pad::keyboard_and_pad1);
+  }
+
+  sdl::VirtualPad first_;
+  sdl::VirtualPad second_;
+};
+
+TEST_F(SdlKitPad, EveryControlGivesItsPadBit) {
+  EXPECT_EQ(bits(), 0);
+  ASSERT_TRUE(first_.attach());
+  EXPECT_EQ(bits(), 0) << "a pad at rest";
+  struct ButtonCase {
+    const char* name;
+    PadButton button;
+    int expected;
+  };
+  const ButtonCase buttons[] = {
+      {"A is button 1", PadButton::a, pad::button1},
+      {"B is button 2", PadButton::b, pad::button2},
+      {"X is button 3", PadButton::x, pad::button3},
+      {"Y is button 4", PadButton::y, pad::button4},
+      {"left shoulder is button 5", PadButton::left_shoulder, pad::button5},
+      {"right shoulder is button 6", PadButton::right_shoulder, pad::button6},
+      {"back is button 7", PadButton::back, pad::button7},
+      {"start is button 9", PadButton::start, pad::button9},
+      {"d-pad up", PadButton::dpad_up, pad::up},
+      {"d-pad down", PadButton::dpad_down, pad::down},
+      {"d-pad left", PadButton::dpad_left, pad::left},
+      {"d-pad right", PadButton::dpad_right, pad::right},
+      {"guide is not read", PadButton::guide, 0},
+      {"left stick press is not read", PadButton::left_stick, 0},
+      {"right stick press is not read", PadButton::right_stick, 0},
+  };
+  for (const ButtonCase& c : buttons) {
+    first_.set_button(c.button, true);
+    EXPECT_EQ(bits(), c.expected) << c.name;
+    first_.set_button(c.button, false);
+    EXPECT_EQ(bits(), 0) << c.name << ", let go";
+  }
+  struct AxisCase {
+    const char* name;
+    PadAxis axis;
+    int value;
+    int expected;
+  };
+  const AxisCase axes[] = {
+      {"stick fully left", PadAxis::left_x, -32768, pad::left},
+      {"stick fully right", PadAxis::left_x, 32767, pad::right},
+      {"stick fully up", PadAxis::left_y, -32768, pad::up},
+      {"stick fully down", PadAxis::left_y, 32767, pad::down},
+      {"stick past half way right", PadAxis::left_x, 16001, pad::right},
+      {"stick past half way up", PadAxis::left_y, -16001, pad::up},
+      {"stick at half way right is in the dead zone", PadAxis::left_x, 16000, 0},
+      {"stick a little left is in the dead zone", PadAxis::left_x, -9000, 0},
+      {"stick a little down is in the dead zone", PadAxis::left_y, 12000, 0},
+      {"right stick is not read", PadAxis::right_x, 32767, 0},
+      {"left trigger is not read", PadAxis::left_trigger, 32767, 0},
+  };
+  for (const AxisCase& c : axes) {
+    first_.set_axis(c.axis, c.value);
+    EXPECT_EQ(bits(), c.expected) << c.name;
+    first_.set_axis(c.axis, c.axis == PadAxis::left_trigger ? -32768 : 0);
+    EXPECT_EQ(bits(), 0) << c.name << ", back at rest";
+  }
+  // Diagonals and chords: the bits add up.
+  first_.set_axis(PadAxis::left_x, -30000);
+  first_.set_axis(PadAxis::left_y, 30000);
+  first_.set_button(PadButton::left_shoulder, true);
+  first_.set_button(PadButton::right_shoulder, true);
+  EXPECT_EQ(bits(), pad::left | pad::down | pad::button5 | pad::button6);
+}
+
+TEST_F(SdlKitPad, PadsComeAndGoWhileTheGameRuns) {
+  // Attached after the kit is running: read from the next frame on.
+  ASSERT_TRUE(first_.attach());
+  first_.set_button(PadButton::a, true);
+  first_.set_axis(PadAxis::left_x, 32767);
+  EXPECT_EQ(bits(), pad::button1 | pad::right);
+
+  // Pulled out while held: nothing stays held.
+  first_.detach();
+  EXPECT_EQ(bits(), 0);
+  EXPECT_EQ(bits(), 0);
+
+  // Plugged in again: works at once, and nothing of before is held.
+  ASSERT_TRUE(first_.attach());
+  EXPECT_EQ(bits(), 0);
+  first_.set_button(PadButton::start, true);
+  EXPECT_EQ(bits(), pad::button9);
+  first_.set_button(PadButton::start, false);
+
+  // A second pad is ignored while the first stays ...
+  ASSERT_TRUE(second_.attach());
+  second_.set_button(PadButton::b, true);
+  EXPECT_EQ(bits(), 0);
+  first_.set_button(PadButton::x, true);
+  EXPECT_EQ(bits(), pad::button3);
+  first_.set_button(PadButton::x, false);
+
+  // ... and takes over when the first goes, with what it holds.
+  first_.detach();
+  EXPECT_EQ(bits(), pad::button2);
+  second_.set_button(PadButton::b, false);
+  second_.set_button(PadButton::dpad_up, true);
+  EXPECT_EQ(bits(), pad::up);
+
+  // The first, back again, does not take over from the second.
+  ASSERT_TRUE(first_.attach());
+  first_.set_button(PadButton::y, true);
+  EXPECT_EQ(bits(), pad::up);
+}
+
+TEST_F(SdlKitPad, KeyboardAndPadBitsAddUp) {
+  ASSERT_TRUE(first_.attach());
+  first_.set_button(PadButton::a, true);
+  EXPECT_EQ(bits(), pad::button1);
+  // Only the pad half when only the pad is asked for, and the other way.
+  EXPECT_EQ(kit_.kit_get_pad_state(0x1), pad::button1);
+  EXPECT_EQ(kit_.kit_get_pad_state(0x1000), 0);
 }
 
 TEST(SdlKitNoDisplay, InitFailsAndMessageBoxFallsBack) {

@@ -242,7 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
         SideFileCase{"binary_garbage", "\x01\x02[[[\n=\n\xff\xfe\n", -1, -1, 1},
         SideFileCase{"bad_line_then_keys", "junk line\n[info]\nx=64\ny=32\n", 64, 32, 4},
         SideFileCase{"out_of_range_number", "[info]\nx=99999999999999\ny=32\n", -1, 32, 2},
-        SideFileCase{"trailing_text_after_digits", "[info]\nx=32px\ny=64 ; cell\n", 32, 64, 4}),
+        SideFileCase{"trailing_text_after_digits", "[info]\nx=32px\ny=64 ; cell\n", 32, 64, 4},
+        // Indented lines are lines of their own, never more of the value above.
+        SideFileCase{"indented_key", "[info]\nx=32\n  y=16\n", 32, 16, 16},
+        SideFileCase{"indented_section_and_keys", "  [info]\n\tx=64\n  y=32\n", 64, 32, 4},
+        SideFileCase{"indented_line_after_other_section", "[size]\nx=8\n  [info]\n  x=64\n", 64, -1,
+                     2}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(GraphsTest, LoadPatternWithoutMatchesIsMinusOneAndSilent) {

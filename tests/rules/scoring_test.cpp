@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data.h"
-#include "engine/loop.h"
 #include "game/rules/block_area.h"
 #include "game/rules/explosion.h"
+#include "game/rules/game_hub.h"
 #include "platform/headless_kit.h"
+#include "shell/loop.h"
 
 namespace vertil {
 namespace {
@@ -25,7 +25,7 @@ class FallSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
 TEST_P(FallSpeedTest, ByModeDifficultyAndLevel) {
   const SpeedCase& c = GetParam();
   HeadlessKit kit;
-  Data data(kit);
+  GameHub data(kit);
   Loop scene(&data, nullptr, nullptr);
   scene.set_int("difficulty", c.difficulty);
   scene.set_int("level", c.level);
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 class LevelUpTest : public ::testing::Test {
  protected:
   HeadlessKit kit;
-  Data data{kit};
+  GameHub data{kit};
   Loop scene{&data, nullptr, nullptr};
 };
 
@@ -158,24 +158,6 @@ TEST_F(LevelUpTest, ModeBCountsTheLevelWithoutTheEffect) {
   EXPECT_EQ(scene.get_int("block_for_level"), 0);
   EXPECT_EQ(scene.get_int("level_effect"), 0);
   EXPECT_DOUBLE_EQ(scene.get_real("player_fallCount"), 3.2);
-}
-
-TEST_F(LevelUpTest, ResultRecordCopiesTheTotals) {
-  LocalTime t{};
-  t.year = 2031;
-  t.minute = 7;
-  kit.set_local_time(t);
-  scene.set_int("level", 12);
-  scene.set_int("block", 117);
-  scene.set_int("score", 4321);
-  scene.set_int("chain", 5);
-  const ModeARecord r = make_result(scene);
-  EXPECT_EQ(r.level, 12);
-  EXPECT_EQ(r.blocks, 117);
-  EXPECT_EQ(r.score, 4321);
-  EXPECT_EQ(r.chain, 5);
-  EXPECT_EQ(r.time.year, 2031);
-  EXPECT_EQ(r.time.minute, 7);
 }
 
 }  // namespace

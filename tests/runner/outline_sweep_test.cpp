@@ -8,14 +8,14 @@
 #include <ostream>
 
 #include "sim/actions.h"
-#include "tests/sim/well_fixture.h"
+#include "tests/shell/well_fixture.h"
 
 namespace vertil {
 namespace {
 
 Outline outline_of_object(const Obj& o) {
   Poly poly;
-  poly.build_from(o);
+  poly.build_from(o.box());
   return outline_of(poly);
 }
 

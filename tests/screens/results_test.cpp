@@ -232,5 +232,24 @@ TEST_F(ResultsTest, EffectsOffSilencesTheUnlock) {
   EXPECT_EQ(plays_of("levelup"), 0);
 }
 
+TEST_F(ResultsTest, ModeAResultCopiesTheTotals) {
+  LocalTime t{};
+  t.year = 2031;
+  t.minute = 7;
+  kit_.set_local_time(t);
+  const ModeARecord r = make_result(game([](Loop& g) {
+    g.set_int("level", 12);
+    g.set_int("block", 117);
+    g.set_int("score", 4321);
+    g.set_int("chain", 5);
+  }));
+  EXPECT_EQ(r.level, 12);
+  EXPECT_EQ(r.blocks, 117);
+  EXPECT_EQ(r.score, 4321);
+  EXPECT_EQ(r.chain, 5);
+  EXPECT_EQ(r.time.year, 2031);
+  EXPECT_EQ(r.time.minute, 7);
+}
+
 }  // namespace
 }  // namespace vertil::testing

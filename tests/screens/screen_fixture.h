@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/data.h"
-#include "engine/loop.h"
+#include "game/screens/data.h"
 #include "platform/headless_kit.h"
+#include "shell/loop.h"
 #include "tests/platform/test_images.h"
 #include "tests/resources/fixture_files.h"
 

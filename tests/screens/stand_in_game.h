@@ -3,7 +3,7 @@
 // menus and end screens can be tried without the game rules.
 #pragma once
 
-#include "engine/loop.h"
+#include "shell/loop.h"
 
 namespace vertil::testing {
 

@@ -1,8 +1,10 @@
 // Small effect pictures: explosion bursts, heat rings, the ignition clock,
 // the lock-down gauge, the next-piece arrow, countdown digits and the menu
 // cursor arrows.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "canvas.h"
 #include "image_io.h"
@@ -16,57 +18,101 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// Additive light of a soft round blob.
-void light_blob(Canvas& c, float cx, float cy, float r, const Rgba& col, int x0, int y0, int x1,
-                int y1) {
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / r;
-      if (d >= 1) continue;
-      float k = (1 - d) * (1 - 0.5f * d);
-      c.add_light(x, y, col, k);
-    }
+// The look of each explosion rank: every rank is larger, has more flames
+// and rings, and a hotter colour (orange, gold, then white-blue with violet).
+struct BurstLook {
+  Rgba core, flame, edge, ring, spark;
+  int flames, rings, sparks;
+};
+
+// Core, flame, edge, ring and spark colours; flames, rings, sparks.
+const BurstLook kBurstLooks[3] = {
+    {rgb(255, 246, 200), rgb(255, 170, 40), rgb(236, 70, 20), rgb(255, 150, 40), rgb(255, 230, 150),
+     7, 0, 8},
+    {rgb(255, 255, 230), rgb(255, 214, 50), rgb(255, 110, 20), rgb(255, 226, 90),
+     rgb(255, 250, 190), 11, 1, 14},
+    {rgb(255, 255, 255), rgb(150, 220, 255), rgb(200, 90, 255), rgb(170, 235, 255),
+     rgb(230, 250, 255), 15, 2, 22},
+};
+
+const BurstLook& burst_look(int rank) {
+  return kBurstLooks[std::clamp(rank, 1, 3) - 1];
 }
 
-// One explosion frame, t from 0 (flash) to 1 (gone).
-void burst_frame(Canvas& c, int ox, int oy, int size, float t, int strength, Rng& rng) {
-  float cx = ox + size * 0.5f, cy = oy + size * 0.5f, R = size * 0.5f;
-  Rgba hot = strength == 3 ? rgb(220, 240, 255) : rgb(255, 246, 214);
-  Rgba warm = strength == 1   ? rgb(255, 150, 60)
-              : strength == 2 ? rgb(255, 196, 70)
-                              : rgb(150, 180, 255);
-  Rgba cool = strength == 3 ? rgb(190, 110, 255) : rgb(230, 70, 40);
-  float fade = (1 - t) * (1 - t * 0.4f);
+// A ragged fireball: a disc with `flames` tongues of given lengths (0..1).
+Sdf sd_fireball(float cx, float cy, float radius, const std::vector<float>& tongues) {
+  return [=](float x, float y) {
+    float n = static_cast<float>(tongues.size());
+    float a = std::atan2(y - cy, x - cx) / (2 * kPi) * n;
+    if (a < 0) a += n;
+    int i = static_cast<int>(a) % static_cast<int>(n);
+    float f = a - std::floor(a);
+    float tip = 1 - std::fabs(2 * f - 1);  // 1 in the middle of a sector
+    float edge = radius * (0.72f + 0.55f * tongues[static_cast<size_t>(i)] * tip * tip);
+    return (std::hypot(x - cx, y - cy) - edge) * 0.8f;
+  };
+}
+
+// One explosion frame, t from 0 (flash) to 1 (gone). The game draws these
+// half transparent and fading, so the shapes are solid and saturated, each
+// with a dark rim that keeps it readable over light backgrounds too.
+void burst_frame(Canvas& c, int ox, int oy, int size, float t, int rank, Rng& rng) {
+  const BurstLook& look = burst_look(rank);
+  float cx = ox + size * 0.5f, cy = oy + size * 0.5f, R = size * 0.5f - 2;
+  float unit = size / 48.0f;  // 1 for the smallest burst
+  float rim = std::max(1.0f, 1.2f * unit);
   int x0 = ox, y0 = oy, x1 = ox + size, y1 = oy + size;
-  // Glow and core.
-  light_blob(c, cx, cy, R * (0.5f + 0.45f * t), with_alpha(mix(warm, cool, t), 1.5f * fade), x0, y0,
-             x1, y1);
-  light_blob(c, cx, cy, R * (0.34f + 0.25f * t) * (1 - t * 0.6f),
-             with_alpha(hot, 1.8f * fade * fade), x0, y0, x1, y1);
-  // Shock ring.
-  float rr = R * (0.25f + 0.68f * std::sqrt(t));
-  float th = std::max(0.8f, R * 0.09f * (1 - t));
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      float d = std::fabs(std::hypot(x + 0.5f - cx, y + 0.5f - cy) - rr) / th;
-      if (d < 1.5f)
-        c.add_light(x, y, with_alpha(mix(hot, warm, t), 0.8f * fade), std::exp(-d * d * 2));
-    }
-  // Sparks flying outwards on fixed rays.
-  int sparks = 6 + 4 * strength;
-  for (int i = 0; i < sparks; ++i) {
+  auto outlined = [&](const Sdf& shape, const Paint& paint, float alpha) {
+    c.fill([&](float x, float y) { return shape(x, y) - rim; }, solid(rgb(20, 8, 24, alpha)), x0,
+           y0, x1, y1);
+    c.fill(shape, paint, x0, y0, x1, y1);
+  };
+
+  std::vector<float> tongues;
+  for (int i = 0; i < look.flames; ++i) tongues.push_back(rng.range(0.45f, 1.0f));
+  // After the first flash the middle stays clear: the score pop-up is
+  // drawn there, under these pictures.
+  const float clear = 12.0f;
+  if (t == 0) {
+    outlined(sd_fireball(cx, cy, R * 0.42f, tongues), solid(look.core), 0.9f);
+    return;
+  }
+  // Shock rings run ahead of the fire.
+  for (int k = 0; k < look.rings; ++k) {
+    float u = (t - 0.08f * k) / 0.8f;
+    if (u <= 0 || u >= 1) continue;
+    float rr = clear + (R - clear) * (0.4f + 0.58f * std::sqrt(u));
+    float th = std::max(0.8f, 1.8f * unit * (1 - u));
+    outlined(sd_ring(cx, cy, rr, th), solid(look.ring), 0.8f);
+  }
+  // A ring of fire with ragged tongues opens out and burns away.
+  float inner = clear + (R - clear) * 0.55f * t;
+  float thick = (R - clear) * 0.5f * (1 - t) + 1.5f;
+  if (t < 0.97f) {
+    Sdf ball = sd_subtract(sd_fireball(cx, cy, (inner + thick) / 0.72f, tongues),
+                           sd_circle(cx, cy, inner));
+    float reach = (inner + thick) * 1.3f;
+    Rgba core = look.core, flame = look.flame, edge = look.edge;
+    outlined(
+        ball,
+        [=](float x, float y, float) {
+          float r = clamp01((std::hypot(x - cx, y - cy) - inner) / (reach - inner));
+          Rgba hot = mix(flame, core, clamp01(1 - t * 1.4f));  // the inside cools
+          return r < 0.4f ? mix(hot, flame, r / 0.4f) : mix(flame, edge, (r - 0.4f) / 0.6f);
+        },
+        0.9f);
+  }
+  // Sparks fly out on fixed rays, leaving short streaks.
+  for (int i = 0; i < look.sparks; ++i) {
     float ang = rng.range(0, 2 * kPi);
-    float speed = rng.range(0.55f, 1.0f);
-    float len = R * 0.18f * (1 - t);
-    float dist = R * (0.15f + 0.75f * speed * std::sqrt(t));
-    float ax = cx + std::cos(ang) * dist, ay = cy + std::sin(ang) * dist;
-    float bx = cx + std::cos(ang) * (dist - len - 1), by = cy + std::sin(ang) * (dist - len - 1);
-    Sdf seg = sd_segment(ax, ay, bx, by, std::max(0.7f, R * 0.035f));
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        float d = seg(x + 0.5f, y + 0.5f);
-        if (d < 1.5f) c.add_light(x, y, with_alpha(hot, fade), clamp01(0.8f - d * 0.6f));
-      }
+    float speed = rng.range(0.6f, 1.0f);
+    float dist = clear + (R - clear) * (0.2f + 0.78f * speed * std::sqrt(t));
+    float r = std::max(0.9f, 1.5f * unit * (1 - 0.5f * t));
+    float tail = R * 0.12f * (1 - t);
+    float sx = cx + std::cos(ang) * dist, sy = cy + std::sin(ang) * dist;
+    if (dist + r + rim > R + 1.5f) continue;
+    Sdf streak = sd_segment(sx, sy, sx - std::cos(ang) * tail, sy - std::sin(ang) * tail, r);
+    outlined(streak, solid(look.spark), 0.75f);
   }
 }
 
@@ -83,28 +129,26 @@ void add_exploser(std::vector<Output>& out, int index, int size) {
                  3});
 }
 
-const Rgba kRingColours[7] = {rgb(255, 110, 110), rgb(255, 228, 110), rgb(120, 236, 130),
-                              rgb(140, 226, 255), rgb(120, 150, 255), rgb(206, 140, 255),
+// Heat rings take the colour of the block they sit on. A heated block draws
+// one copy per rank, turned evenly over half a turn, so the two pointers of
+// this picture become 2, 4 or 6: the rank can be counted, not only seen.
+const Rgba kRingColours[7] = {rgb(255, 120, 120), rgb(255, 232, 120), rgb(130, 240, 140),
+                              rgb(150, 230, 255), rgb(140, 165, 255), rgb(226, 150, 255),
                               rgb(255, 255, 255)};
 
 void draw_ring(Canvas& c, int cell) {
   float cx = cell * 32 + 16.0f, cy = 16.0f;
   Rgba col = kRingColours[cell];
-  // Two arcs with gaps, so the turning is visible, and two beads.
-  auto arcs = [cx, cy](float x, float y) {
-    float ring = std::fabs(std::hypot(x - cx, y - cy) - 13.0f) - 1.4f;
-    float a = std::atan2(y - cy, x - cx);
-    float gap = std::fabs(std::sin(a)) < 0.26f ? 1.0f : -1.0f;  // gaps left and right
-    return gap > 0 ? std::max(ring, 1.0f) : ring;
+  auto circle = sd_ring(cx, cy, 12.5f, 1.0f);
+  // Pointers: wedges on the ring at the top and the bottom, aimed inwards.
+  auto pointer = [cx, cy](float s) {
+    return sd_convex(
+        {{cx - 5.5f, cy + s * 15.6f}, {cx + 5.5f, cy + s * 15.6f}, {cx, cy + s * 6.0f}});
   };
-  c.glow(arcs, with_alpha(col, 0.6f), 3);
-  c.fill([&](float x, float y) { return arcs(x, y) - 0.9f; }, solid(rgb(20, 20, 36, 0.8f)));
-  c.fill(arcs, solid(col));
-  for (float s : {-1.0f, 1.0f}) {
-    auto bead = sd_circle(cx, cy + s * 13.0f, 2.6f);
-    c.fill(bead, solid(rgb(20, 20, 36, 0.9f)));
-    c.fill(sd_circle(cx, cy + s * 13.0f, 2.0f), solid(lighten(col, 0.6f)));
-  }
+  auto shape = sd_union(circle, sd_union(pointer(-1), pointer(1)));
+  c.fill([&](float x, float y) { return shape(x, y) - 1.3f; }, solid(rgb(14, 12, 28, 0.9f)),
+         cell * 32, 0, cell * 32 + 32, 32);
+  c.fill(shape, solid(col), cell * 32, 0, cell * 32 + 32, 32);
 }
 
 void draw_clock(Canvas& c) {
@@ -211,19 +255,27 @@ void add_effect_pictures(std::vector<Output>& out) {
                  }});
   out.push_back({"image/count.png", [](const std::string& p) {
                    // Cell 0 stays empty: the countdown shows cells 3, 2, 1.
+                   // Pure white on a dark rim: the brightest thing on the
+                   // stage while it shows.
                    Canvas c(32 * 4, 32);
                    for (int i = 1; i <= 3; ++i) {
-                     TextStyle st = title_style(28, rgb(255, 250, 236), theme::kAmber);
-                     st.outline = 2.2f;
+                     TextStyle st;
+                     st.size = 36;
+                     st.fill = solid(rgb(255, 255, 255));
+                     st.outline = 2.4f;
+                     st.outline_colour = theme::kInk;
                      draw_text(c, std::to_string(i), i * 32 + 16.0f, 16, Align::centre, st);
                    }
                    write_png(p, c);
                  }});
   out.push_back({"image/ready.png", [](const std::string& p) {
+                   // Warm and a step darker than the count below it.
                    Canvas c(128, 32);
-                   TextStyle st = title_style(22, rgb(255, 255, 255), theme::kAmber);
+                   TextStyle st = title_style(24, rgb(255, 222, 160), theme::kAmberDeep);
                    st.letter_spacing = 2;
-                   draw_text(c, "READY", 64, 16, Align::centre, st);
+                   st.shadow = 2;
+                   st.shadow_offset = {1, 1};
+                   draw_text(c, "READY", 64, 15, Align::centre, st);
                    write_png(p, c);
                  }});
 }

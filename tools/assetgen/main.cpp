@@ -30,12 +30,17 @@ int main(int argc, char** argv) {
   assetgen::add_screen_pictures(outputs);
   assetgen::add_effect_pictures(outputs);
   assetgen::add_piece_pictures(outputs);
+  assetgen::add_icon_pictures(outputs);
   assetgen::add_sound_effects(outputs);
   std::stable_sort(outputs.begin(), outputs.end(),
                    [](const Output& a, const Output& b) { return a.cost > b.cost; });
 
   try {
     for (const char* dir : {"image", "sound", "music"}) fs::create_directories(root / dir);
+    for (const int size : assetgen::kIconSizes) {
+      const std::string side = std::to_string(size);
+      fs::create_directories(root / "icon" / (side + "x" + side));
+    }
     assetgen::text_init();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vertil-assetgen: %s\n", e.what());

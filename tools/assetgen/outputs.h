@@ -19,5 +19,9 @@ void add_screen_pictures(std::vector<Output>& out);
 void add_stage_pictures(std::vector<Output>& out);
 void add_sound_effects(std::vector<Output>& out);
 void add_music(std::vector<Output>& out);
+// icon/<size>x<size>/vertil.png for each of kIconSizes.
+void add_icon_pictures(std::vector<Output>& out);
+
+inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 }  // namespace assetgen

@@ -1,7 +1,9 @@
 // Menu and screen pictures. Positions follow the game's layout: menu items
 // are rows 224 x 32 with their left edge at x 208, the highlight arrows sit
 // in the outer 32 pixels of each row, so labels live between x 240 and 400.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "canvas.h"
@@ -176,6 +178,19 @@ Canvas setting_picture() {
   return c;
 }
 
+struct Box {
+  int x0, y0, x1, y1;
+  bool holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// Makes every pixel of `area` transparent except those inside `keep`.
+void clear_outside(Canvas& c, const Box& area, std::initializer_list<Box> keep) {
+  for (int y = area.y0; y < area.y1; ++y)
+    for (int x = area.x0; x < area.x1; ++x)
+      if (std::none_of(keep.begin(), keep.end(), [&](const Box& k) { return k.holds(x, y); }))
+        std::fill_n(c.px(x, y), 4, 0.0f);
+}
+
 Canvas difficulty_picture() {
   Canvas c(160 * 4, 64);
   const char* names[4] = {"EASY", "NORMAL", "HARD", "EXTREME"};
@@ -193,13 +208,27 @@ Canvas difficulty_picture() {
       c.fill(sd_circle(px, 26, 2.8f), solid(rgb(10, 10, 24, 0.9f)));
       c.fill(sd_circle(px, 26, 2.1f), solid(on ? tints[i] : rgb(90, 90, 120)));
     }
-    // Row 1: the faint watermark shown inside the well during play.
+    // Row 1: the watermark shown inside the well during play, drawn under
+    // the countdown: "ready" covers the cell's upper half and the count the
+    // middle of its lower half, so the name and the pips keep to the lower
+    // half's two sides and nothing ever lies under either.
+    float wy = 32 + 24.0f;
     TextStyle wm;
-    wm.size = 22;
+    wm.size = 12;
     wm.bold = true;
-    wm.letter_spacing = 4;
-    wm.fill = solid(rgb(255, 255, 255, 0.16f));
-    draw_text(c, names[i], cx, 48, Align::centre, wm);
+    wm.letter_spacing = 1;
+    wm.fill = solid(with_alpha(tints[i], 0.55f));
+    wm.outline = 1.2f;
+    wm.outline_colour = rgb(0, 0, 0, 0.35f);
+    draw_text(c, names[i], i * 160 + 62.0f, wy, Align::right, wm);
+    for (int p = 0; p < 4; ++p) {
+      float px = i * 160 + 104.0f + p * 12.0f;
+      c.fill(sd_circle(px, wy, 3.6f), solid(rgb(0, 0, 0, 0.35f)));
+      c.fill(sd_circle(px, wy, 2.8f),
+             solid(p <= i ? with_alpha(tints[i], 0.6f) : rgb(255, 255, 255, 0.14f)));
+    }
+    int x0 = i * 160;
+    clear_outside(c, {x0, 32, x0 + 160, 64}, {{x0, 48, x0 + 64, 64}, {x0 + 96, 48, x0 + 160, 64}});
   }
   return c;
 }
@@ -284,13 +313,18 @@ Canvas pause_picture(int mode) {
 
 Canvas gameover_picture() {
   Canvas c(192, 32);
-  // A dark plate under the words: they are drawn over the middle of the
-  // well, where the stage's difficulty name would show through otherwise.
-  auto plate = sd_round_rect(1, 1, 191, 31, 12);
+  // The rising water (dark green, at most half strength) is drawn over
+  // these words: near-white letters on an opaque ink plate keep their
+  // contrast under it, where a coloured caption would turn olive.
+  auto plate = sd_round_rect(1, 1, 191, 31, 10);
   c.fill(plate, [](float, float, float d) {
-    return d > -1.3f ? with_alpha(theme::kInk, 0.95f) : with_alpha(theme::kInk, 0.88f);
+    if (d > -1.6f) return rgb(226, 64, 64);
+    return rgb(6, 8, 16);
   });
-  TextStyle st = title_style(24, rgb(255, 236, 236), rgb(255, 110, 110));
+  TextStyle st;
+  st.size = 24;
+  st.bold = true;
+  st.fill = solid(rgb(255, 255, 255));
   st.letter_spacing = 2;
   draw_text(c, "GAME OVER", 96, 16, Align::centre, st);
   return c;
@@ -302,16 +336,19 @@ Canvas gameclear_picture() {
                           "A LITTLE BRIGHTER NOW.", "THANK YOU FOR PLAYING!"};
   Canvas c(384, 32 * 6);
   for (int i = 0; i < 6; ++i) {
+    // Each line on its own light plate: readable over the white water and
+    // whatever of the game shows through it.
+    float y0 = i * 32.0f;
+    auto plate = sd_round_rect(6, y0 + 2, 378, y0 + 30, 9);
+    c.fill(plate, [](float, float, float d) {
+      if (d > -1.4f) return theme::kAmberDeep;
+      return rgb(255, 250, 238, 0.96f);
+    });
     TextStyle st;
-    st.size = i == 0 ? 22 : 17;
+    st.size = i == 0 ? 21 : 17;
     st.bold = true;
-    st.fill = solid(i == 0 ? rgb(150, 70, 10) : theme::kInk);
-    st.outline = 2.2f;
-    st.outline_colour = rgb(255, 252, 240);
-    st.shadow = 3;
-    st.shadow_colour = rgb(255, 220, 150, 0.8f);
-    st.shadow_offset = {0, 0};
-    draw_text(c, lines[i], 192, i * 32 + 16.0f, Align::centre, st);
+    st.fill = solid(i == 0 ? rgb(150, 66, 8) : theme::kInk);
+    draw_text(c, lines[i], 192, y0 + 16.0f, Align::centre, st);
   }
   return c;
 }

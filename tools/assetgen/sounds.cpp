@@ -44,35 +44,32 @@ Mono make_kon() {
   return m;
 }
 
-// Lock and menu move: a tick followed by a round "pon".
+// Lock, confirm and the start of play: a soft tick, then two quick bell
+// notes a fifth apart, rising. Short, because it plays at every lock.
 Mono make_kpon() {
-  Mono m = blank(0.22f);
+  Mono m = blank(0.26f);
   Noise noise(2);
   Svf bp;
-  bp.set(3000, 0.6f);
-  float phase = 0;
+  bp.set(3200, 0.6f);
   for (size_t i = 0; i < m.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
-    float tick = bp.bandpass(noise.next()) * std::exp(-t * 300);
-    float u = t - 0.012f;
-    float pon = 0;
-    if (u > 0) {
-      float f = 660 * (1 + 0.25f * std::exp(-u * 60));
-      phase += f / kRate;
-      pon = (std::sin(kTwoPi * phase) + 0.2f * std::sin(2 * kTwoPi * phase)) * std::exp(-u * 16) *
-            std::min(1.0f, u * 600);
-    }
-    m[i] = tick + pon * 0.8f;
+    m[i] += bp.bandpass(noise.next()) * std::exp(-t * 320) * 0.5f;
   }
+  add_bell(m, 0.006f, midi_to_hz(81), 0.07f, 0.55f);  // A5
+  add_bell(m, 0.052f, midi_to_hz(88), 0.09f, 0.6f);   // E6
   return m;
 }
 
-// Level up: a rising major arpeggio of bells.
+// Level up: a rising major arpeggio of bells that lands on a ringing chord
+// over a low root, so a level-up is heard even while blocks explode.
 Mono make_levelup() {
-  Mono m = blank(1.1f);
+  Mono m = blank(1.2f);
   const float notes[5] = {72, 76, 79, 84, 88};
   for (int k = 0; k < 5; ++k)
     add_bell(m, k * 0.075f, midi_to_hz(notes[k]), 0.28f + k * 0.05f, 0.5f);
+  const float chord[4] = {84, 88, 91, 96};
+  for (float note : chord) add_bell(m, 0.38f, midi_to_hz(note), 0.45f, 0.22f);
+  add_bell(m, 0.38f, midi_to_hz(60), 0.5f, 0.35f);
   // A soft shimmer under the last note.
   Noise noise(3);
   Svf hp;
@@ -85,44 +82,74 @@ Mono make_levelup() {
   return m;
 }
 
-// Countdown: a clean two-partial beep.
+// Countdown: a round marimba-like knock with a soft octave above, lower
+// than the start sound so that "go" stands out after the counts.
 Mono make_ready() {
-  Mono m = blank(0.3f);
+  Mono m = blank(0.34f);
+  const float hz = midi_to_hz(76);  // E5
   for (size_t i = 0; i < m.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
-    float env = std::min(1.0f, t * 200) * (t < 0.16f ? 1.0f : std::exp(-(t - 0.16f) * 40));
-    float hz = 880;
-    m[i] = env * (std::sin(kTwoPi * hz * t) * 0.8f + std::sin(kTwoPi * hz * 2 * t) * 0.15f);
+    float attack = std::min(1.0f, t * 400);
+    float body = std::sin(kTwoPi * hz * t) * std::exp(-t * 11);
+    float bar = std::sin(kTwoPi * hz * 4 * t) * std::exp(-t * 45) * 0.35f;  // wooden overtone
+    float octave = std::sin(kTwoPi * hz * 2 * t) * std::exp(-t * 16) * 0.3f;
+    m[i] = attack * (body + bar + octave);
   }
   return m;
 }
 
-// Explosions: size 1 to 3 grows longer, deeper and brighter.
-Mono make_explosion(int size) {
-  float len = 0.45f + 0.35f * size;
-  Mono m = blank(len);
-  Noise noise(10 + size);
-  Svf lp, lp2;
+// Explosions, told apart by pitch and by character, not only by length:
+// rank 1 a short, high snap; rank 2 a deeper boom with a ringing bell; rank
+// 3 the deepest boom with a rumble, a crackle and a bright major chord.
+struct BlastVoice {
+  float seconds;   // length
+  float thump_hz;  // pitch the thump settles to
+  float noise_hz;  // brightness of the burst of noise
+  float noise_gain;
+  float rumble;  // low rumble under it
+};
+
+BlastVoice blast_voice(int rank) {
+  if (rank == 1) return {0.42f, 150, 6500, 1.0f, 0.0f};
+  if (rank == 2) return {0.85f, 82, 3200, 0.8f, 0.35f};
+  return {1.35f, 46, 1800, 0.7f, 0.8f};
+}
+
+Mono make_explosion(int rank) {
+  const BlastVoice v = blast_voice(rank);
+  Mono m = blank(v.seconds);
+  Noise noise(10 + rank);
+  Svf bright, low;
+  low.set(220, 0.2f);
   float phase = 0;
   for (size_t i = 0; i < m.size(); ++i) {
     float t = static_cast<float>(i) / kRate;
-    float u = t / len;
-    // The noise darkens as the blast dies away.
-    lp.set(5500 * std::exp(-u * 3.2f) + 180, 0.1f);
-    lp2.set(900, 0);
+    float u = t / v.seconds;
     float n = noise.next();
-    float rumble = lp.lowpass(n) * std::exp(-u * 4.5f);
-    float low = lp2.lowpass(n) * std::exp(-u * 2.5f) * (0.4f + 0.25f * size);
-    float f = (70 - 10 * size) * (1 + 2.5f * std::exp(-t * 25));
+    bright.set(v.noise_hz * std::exp(-u * 2.5f) + 200, 0.15f);
+    float burst = bright.lowpass(n) * std::exp(-u * 7.0f) * v.noise_gain;
+    float rumble = low.lowpass(n) * std::exp(-u * 2.2f) * v.rumble * 2.5f;
+    float f = v.thump_hz * (1 + 1.8f * std::exp(-t * 30));
     phase += f / kRate;
-    float thump =
-        std::sin(kTwoPi * phase) * std::exp(-t * (14 - 2.5f * size)) * (0.7f + 0.15f * size);
+    float thump = std::sin(kTwoPi * phase) * std::exp(-u * 5.0f);
     float attack = std::min(1.0f, t * 1500);
-    m[i] = std::tanh((rumble * 1.3f + low + thump) * attack * 1.6f);
+    m[i] = std::tanh((burst * 1.4f + rumble + thump) * attack * 1.5f);
   }
-  // Bigger blasts add falling sparkles.
-  for (int k = 0; k < 2 * (size - 1); ++k)
-    add_bell(m, 0.06f + k * 0.07f, midi_to_hz(96 - k * 3.0f), 0.12f, 0.12f);
+  if (rank == 2) {
+    add_bell(m, 0.02f, midi_to_hz(69), 0.35f, 0.35f);  // A4 ring
+  }
+  if (rank == 3) {
+    // A crackle of tiny clicks over the tail, then a bright C major chord.
+    Rng rng(77);
+    for (int k = 0; k < 40; ++k) {
+      size_t at = static_cast<size_t>(rng.range(0.15f, 1.0f) * kRate);
+      float g = rng.range(0.15f, 0.35f) * (rng.below(2) ? 1 : -1);
+      for (size_t j = 0; j < 90 && at + j < m.size(); ++j)
+        m[at + j] += g * std::exp(-static_cast<float>(j) / 12.0f);
+    }
+    const float chord[4] = {84, 88, 91, 96};
+    for (int k = 0; k < 4; ++k) add_bell(m, 0.05f + k * 0.04f, midi_to_hz(chord[k]), 0.45f, 0.18f);
+  }
   return m;
 }
 

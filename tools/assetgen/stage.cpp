@@ -98,12 +98,12 @@ void draw_side(Canvas& c, int mode) {
     return mix(rgb(10, 12, 26), with_alpha(darken(accent, 0.5f), 1), g * 0.6f);
   });
   // Miniature bed: 112 x 120 at (488, mini_y), walls at a quarter scale.
-  c.fill_rect(488, lay.mini_y, 600, lay.mini_y + 120, rgb(232, 228, 218));
+  c.fill_rect(488, lay.mini_y, 600, lay.mini_y + 120, rgb(220, 216, 206));
   for (int r = 0; r < 15; ++r)
     for (int col = 0; col < 14; ++col)
       if (is_wall(r, col))
         c.fill_rect(488 + col * 8, lay.mini_y + r * 8, 496 + col * 8, lay.mini_y + r * 8 + 8,
-                    mix(rgb(232, 228, 218), wall_colour(mode), 0.55f));
+                    mix(rgb(220, 216, 206), wall_colour(mode), 0.55f));
   for (int y = lay.mini_y + 16; y < lay.mini_y + 112; ++y)
     for (int x = 496; x < 592; ++x)
       if ((x - 496) % 8 == 0 || (y - lay.mini_y - 16) % 8 == 0)

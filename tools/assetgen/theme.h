@@ -13,7 +13,7 @@ namespace theme {
 inline const Rgba kInk = rgb(18, 22, 40);         // darkest navy, text on light
 inline const Rgba kNight = rgb(24, 30, 58);       // panels
 inline const Rgba kNightLight = rgb(44, 54, 96);  // panel highlights
-inline const Rgba kCream = rgb(246, 238, 222);    // light wells for black numbers
+inline const Rgba kCream = rgb(232, 224, 208);    // wells for black numbers, below white
 inline const Rgba kWhite = rgb(250, 250, 255);
 inline const Rgba kAmber = rgb(255, 201, 143);  // mode A accent (matches the chain bar)
 inline const Rgba kAmberDeep = rgb(207, 143, 79);

@@ -1,0 +1,80 @@
+// The scene's spatial partition: a grid of square cells in which objects
+// register their ids under every cell their footprint covers, so that the
+// collision search only tests objects that share a cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/id_set.h"
+#include "engine/part.h"
+
+namespace vertil {
+
+// The ids registered in one cell.
+class PartitionItem {
+ public:
+  void insert(int id) { ids_.insert(id); }
+  // Non-zero when the id was present.
+  int erase(int id) { return ids_.erase(id) ? 1 : 0; }
+  int count() const { return static_cast<int>(ids_.size()); }
+  const IdSet& ids() const { return ids_; }
+
+ private:
+  IdSet ids_;
+};
+
+class Partition {
+ public:
+  explicit Partition(double cell_size);
+
+  double cell_size() const { return cell_size_; }
+  // Creates the cell's item when missing, then inserts the id.
+  void enter_cell(Cell cell, int id);
+  // False when the cell was never entered or did not hold the id.
+  bool leave_cell(Cell cell, int id);
+  // "column,row", e.g. "3,-1".
+  static std::string cell_key(Cell cell);
+  // Cell of fractional coordinates, each truncated toward zero.
+  static Cell cell_at(double column, double row);
+  // The cell's item, or null when the cell was never entered.
+  const PartitionItem* cell_item(Cell cell) const;
+  // Scratch bits, one per id, for collecting neighbour sets in ascending
+  // order without sorting. Left all clear between uses.
+  std::vector<std::uint64_t>& id_marks() { return id_marks_; }
+
+ private:
+  // Cells around the screen live in a dense array, looked up by index on
+  // every probe; the rare cells far outside go to a map. An item exists once
+  // its cell has been entered, and is never removed.
+  static constexpr int dense_first = -8;
+  static constexpr int dense_columns = 48;
+  static constexpr int dense_rows = 40;
+
+  struct Slot {
+    bool entered = false;
+    PartitionItem item;
+  };
+
+  static bool is_dense(Cell cell) {
+    return cell.column >= dense_first && cell.column < dense_first + dense_columns &&
+           cell.row >= dense_first && cell.row < dense_first + dense_rows;
+  }
+  static std::size_t dense_index(Cell cell) {
+    return static_cast<std::size_t>((cell.row - dense_first) * dense_columns +
+                                    (cell.column - dense_first));
+  }
+  static std::uint64_t pack(Cell cell) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell.column)) << 32) |
+           static_cast<std::uint32_t>(cell.row);
+  }
+
+  double cell_size_;
+  std::vector<Slot> dense_;
+  std::unordered_map<std::uint64_t, PartitionItem> sparse_;
+  std::vector<std::uint64_t> id_marks_;
+};
+
+}  // namespace vertil

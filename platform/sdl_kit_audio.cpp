@@ -1,0 +1,25 @@
+#include "platform/sdl_kit.h"
+
+#include "platform/sdl_kit_state.h"
+
+namespace vertil {
+
+// --- sound --------------------------------------------------------------------
+
+int SdlKit::kit_load_sound(const std::string& path, int buffers, int) {
+  return impl_->audio.load_sound(path, buffers);
+}
+
+int SdlKit::kit_play_sound(int handle, int play_type, int) {
+  return impl_->audio.play_sound(handle, play_type);
+}
+
+int SdlKit::kit_play_music(const std::string& path, int play_type) {
+  return impl_->audio.play_music(path, play_type);
+}
+
+int SdlKit::kit_stop_music() {
+  return impl_->audio.stop_music();
+}
+
+}  // namespace vertil

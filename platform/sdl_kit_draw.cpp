@@ -1,0 +1,332 @@
+#include "platform/sdl_kit.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/sdl_kit_state.h"
+
+namespace vertil {
+
+using sdl::blend_alpha;
+using sdl::blend_none;
+using sdl::blend_subtract;
+using sdl::blue_of;
+using sdl::green_of;
+using sdl::Image;
+using sdl::make_solid;
+using sdl::red_of;
+using sdl::Sheet;
+
+void SdlKit::Impl::apply_clip() {
+  if (ready()) SDL_RenderSetClipRect(renderer.get(), &clip);
+}
+
+void SdlKit::Impl::clear_now() {
+  SDL_RenderFlush(renderer.get());
+  // Clearing covers the whole screen, whatever the clip rectangle.
+  SDL_SetClipRect(frame.get(), nullptr);
+  SDL_FillRect(frame.get(), nullptr, SDL_MapRGBA(frame->format, 0, 0, 0, 255));
+}
+
+void SdlKit::Impl::take_pending_clear(bool covered) {
+  if (!clear_pending) return;
+  clear_pending = false;
+  if (!covered) clear_now();
+}
+
+void SdlKit::Impl::settle() {
+  take_pending_clear(false);
+  SDL_RenderFlush(renderer.get());
+}
+
+void SdlKit::Impl::invert_clip_area() {
+  SDL_RenderFlush(renderer.get());
+  SDL_Rect area{};
+  const SDL_Rect whole{0, 0, frame->w, frame->h};
+  if (SDL_IntersectRect(&clip, &whole, &area) == SDL_FALSE) return;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    Uint32* row = pixel_row(y) + area.x;
+    for (int x = 0; x < area.w; ++x) row[x] ^= 0x00FFFFFFU;
+  }
+}
+
+void SdlKit::Impl::prepare_texture(SDL_Texture* texture, bool opaque) const {
+  SDL_BlendMode mode = current_blend();
+  if (opaque && mode == SDL_BLENDMODE_BLEND && current_alpha() == 255) {
+    mode = SDL_BLENDMODE_NONE;
+  }
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetTextureAlphaMod(texture, current_alpha());
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+}
+
+void SdlKit::Impl::prepare_colour(int colour) const {
+  SDL_SetRenderDrawBlendMode(renderer.get(),
+                             blend_mode == blend_none ? SDL_BLENDMODE_NONE : current_blend());
+  SDL_SetRenderDrawColor(renderer.get(), red_of(colour), green_of(colour), blue_of(colour),
+                         current_alpha());
+}
+
+SDL_Color SdlKit::Impl::vertex_colour(int colour) const {
+  return SDL_Color{red_of(colour), green_of(colour), blue_of(colour), current_alpha()};
+}
+
+int SdlKit::Impl::draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect& source,
+                               const SDL_FRect& target, double degrees, SDL_RendererFlip flip,
+                               bool covers_screen) {
+  prepare_texture(texture, opaque);
+  return drawing(
+      [&] {
+        return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr,
+                                 flip) == 0
+                   ? 0
+                   : -1;
+      },
+      covers_screen);
+}
+
+int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRect& target,
+                             double degrees, SDL_RendererFlip flip) {
+  Sheet& sheet = *image.sheet;
+  SDL_Texture* texture = texture_of(sheet, transparent);
+  if (texture == nullptr) return -1;
+  const bool opaque = is_opaque(sheet, texture);
+  const bool full_strength = blend_mode != blend_subtract && current_alpha() == 255;
+  const bool plain = degrees == 0.0 && flip == SDL_FLIP_NONE &&
+                     target.w == static_cast<float>(image.source.w) &&
+                     target.h == static_cast<float>(image.source.h) &&
+                     target.x == std::floor(target.x) && target.y == std::floor(target.y);
+  if (plain && full_strength && texture == sheet.see_through.get() && sheet.runs) {
+    return drawing([&] {
+      SDL_RenderFlush(renderer.get());
+      SDL_SetClipRect(frame.get(), &clip);
+      SDL_Rect source = image.source;
+      SDL_Rect place{static_cast<int>(target.x), static_cast<int>(target.y), 0, 0};
+      return SDL_BlitSurface(sheet.runs.get(), &source, frame.get(), &place) == 0 ? 0 : -1;
+    });
+  }
+  const bool covers_screen = opaque && full_strength && degrees == 0.0 && clip_is_whole_screen() &&
+                             target.x <= 0.0f && target.y <= 0.0f &&
+                             target.x + target.w >= static_cast<float>(screen_width) &&
+                             target.y + target.h >= static_cast<float>(screen_height);
+  return draw_texture(texture, opaque, image.source, target, degrees, flip, covers_screen);
+}
+
+int SdlKit::Impl::fill_spans(const std::vector<Span>& spans) {
+  std::vector<SDL_Rect> rects;
+  rects.reserve(spans.size());
+  for (const Span& s : spans) {
+    if (s.x2 >= s.x1) rects.push_back(SDL_Rect{s.x1, s.y, s.x2 - s.x1 + 1, 1});
+  }
+  if (rects.empty()) return 0;
+  return SDL_RenderFillRects(renderer.get(), rects.data(), static_cast<int>(rects.size())) == 0
+             ? 0
+             : -1;
+}
+
+int SdlKit::kit_set_draw_area(int x1, int y1, int x2, int y2) {
+  Impl& k = *impl_;
+  const int left = std::clamp(x1, 0, k.screen_width);
+  const int top = std::clamp(y1, 0, k.screen_height);
+  const int right = std::clamp(x2, left, k.screen_width);
+  const int bottom = std::clamp(y2, top, k.screen_height);
+  k.clip = SDL_Rect{left, top, right - left, bottom - top};
+  if (k.clip.w == 0 || k.clip.h == 0) {
+    // SDL reads an empty rectangle as "no clipping"; a one-pixel area off
+    // the screen clips everything instead.
+    k.clip = SDL_Rect{k.screen_width, k.screen_height, 1, 1};
+  }
+  k.apply_clip();
+  return 0;
+}
+
+int SdlKit::kit_set_blend(int mode, int level) {
+  if (mode != blend_none && mode != blend_alpha && mode != blend_subtract) return -1;
+  impl_->blend_mode = mode;
+  impl_->blend_level = std::clamp(level, 0, 255);
+  return 0;
+}
+
+int SdlKit::kit_set_trans_color(int red, int green, int blue) {
+  impl_->trans_colour = kit_get_color(red, green, blue);
+  return 0;
+}
+
+int SdlKit::kit_get_color(int red, int green, int blue) {
+  return (std::clamp(red, 0, 255) << 16) | (std::clamp(green, 0, 255) << 8) |
+         std::clamp(blue, 0, 255);
+}
+
+// --- drawing ------------------------------------------------------------------
+
+int SdlKit::kit_draw_image(int x, int y, int handle, int transparent) {
+  Impl& k = *impl_;
+  const Image* image = k.find_image(handle);
+  if (image == nullptr || !k.ready()) return -1;
+  const SDL_FRect target{static_cast<float>(x), static_cast<float>(y),
+                         static_cast<float>(image->source.w), static_cast<float>(image->source.h)};
+  return k.draw_image(*image, transparent != 0, target, 0.0, SDL_FLIP_NONE);
+}
+
+int SdlKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int handle,
+                                   int transparent, int mirrored) {
+  Impl& k = *impl_;
+  const Image* image = k.find_image(handle);
+  if (image == nullptr || !k.ready()) return -1;
+  const auto w = static_cast<float>(image->source.w * scale);
+  const auto h = static_cast<float>(image->source.h * scale);
+  const SDL_FRect target{static_cast<float>(x) - w / 2.0f, static_cast<float>(y) - h / 2.0f, w, h};
+  const double degrees = angle * 180.0 / std::numbers::pi;
+  return k.draw_image(*image, transparent != 0, target, degrees,
+                      mirrored != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                                int handle, int transparent) {
+  Impl& k = *impl_;
+  const Image* image = k.find_image(handle);
+  if (image == nullptr || !k.ready()) return -1;
+  // Most quads are unturned rectangles (screens, panels, unrotated pieces):
+  // a plain copy fills the same pixels and is far cheaper than triangles.
+  if (x1 == x4 && x2 == x3 && y1 == y2 && y3 == y4 && x1 != x2 && y1 != y4) {
+    const int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y4 < y1 ? SDL_FLIP_VERTICAL : 0);
+    const SDL_FRect target{
+        static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y4)),
+        static_cast<float>(std::abs(x2 - x1)), static_cast<float>(std::abs(y4 - y1))};
+    return k.draw_image(*image, transparent != 0, target, 0.0, static_cast<SDL_RendererFlip>(flip));
+  }
+  SDL_Texture* texture = k.texture_of(*image->sheet, transparent != 0);
+  if (texture == nullptr) return -1;
+  k.prepare_texture(texture, Impl::is_opaque(*image->sheet, texture));
+  const float tw = static_cast<float>(image->sheet->width);
+  const float th = static_cast<float>(image->sheet->height);
+  const float u0 = static_cast<float>(image->source.x) / tw;
+  const float v0 = static_cast<float>(image->source.y) / th;
+  const float u1 = static_cast<float>(image->source.x + image->source.w) / tw;
+  const float v1 = static_cast<float>(image->source.y + image->source.h) / th;
+  const SDL_Color c{255, 255, 255, k.current_alpha()};
+  const auto f = [](int v) { return static_cast<float>(v); };
+  const SDL_Vertex corners[4] = {
+      {{f(x1), f(y1)}, c, {u0, v0}},
+      {{f(x2), f(y2)}, c, {u1, v0}},
+      {{f(x3), f(y3)}, c, {u1, v1}},
+      {{f(x4), f(y4)}, c, {u0, v1}},
+  };
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  return k.drawing([&] {
+    return SDL_RenderGeometry(k.renderer.get(), texture, corners, 4, order, 6) == 0 ? 0 : -1;
+  });
+}
+
+int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  k.prepare_colour(colour);
+  const int left = std::min(x1, x2);
+  const int right = std::max(x1, x2);
+  const int top = std::min(y1, y2);
+  const int bottom = std::max(y1, y2);
+  const int w = right - left;
+  const int h = bottom - top;
+  if (w <= 0 || h <= 0) return 0;
+  if (fill != 0 || w <= 2 || h <= 2) {
+    const SDL_Rect box{left, top, w, h};
+    return k.drawing([&] { return SDL_RenderFillRect(k.renderer.get(), &box) == 0 ? 0 : -1; });
+  }
+  // Four edges that do not overlap, so a blended outline touches each
+  // pixel once.
+  const SDL_Rect edges[4] = {
+      {left, top, w, 1},
+      {left, bottom - 1, w, 1},
+      {left, top + 1, 1, h - 2},
+      {right - 1, top + 1, 1, h - 2},
+  };
+  return k.drawing([&] { return SDL_RenderFillRects(k.renderer.get(), edges, 4) == 0 ? 0 : -1; });
+}
+
+int SdlKit::kit_draw_circle(int x, int y, int radius, int colour, int fill) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  k.prepare_colour(colour);
+  const std::vector<Span> spans =
+      fill != 0 ? filled_circle_spans(x, y, radius) : circle_outline_spans(x, y, radius);
+  return k.drawing([&] { return k.fill_spans(spans); });
+}
+
+int SdlKit::kit_draw_triangle(int x1, int y1, int x2, int y2, int x3, int y3, int colour,
+                              int fill) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  k.prepare_colour(colour);
+  if (fill == 0) {
+    const SDL_Point corners[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x1, y1}};
+    return k.drawing(
+        [&] { return SDL_RenderDrawLines(k.renderer.get(), corners, 4) == 0 ? 0 : -1; });
+  }
+  const SDL_Color c = k.vertex_colour(colour);
+  const auto f = [](int v) { return static_cast<float>(v); };
+  const SDL_Vertex corners[3] = {
+      {{f(x1), f(y1)}, c, {0, 0}}, {{f(x2), f(y2)}, c, {0, 0}}, {{f(x3), f(y3)}, c, {0, 0}}};
+  return k.drawing([&] {
+    return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 3, nullptr, 0) == 0 ? 0 : -1;
+  });
+}
+
+int SdlKit::kit_draw_line(int x1, int y1, int x2, int y2, int colour, int thickness) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  k.prepare_colour(colour);
+  if (thickness <= 1) {
+    return k.drawing(
+        [&] { return SDL_RenderDrawLine(k.renderer.get(), x1, y1, x2, y2) == 0 ? 0 : -1; });
+  }
+  // A thick line is a quad around the segment, half the thickness on each
+  // side, drawn through the pixel centres.
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  const double length = std::hypot(dx, dy);
+  if (length == 0.0) return 0;
+  const auto nx = static_cast<float>(-dy / length * thickness / 2.0);
+  const auto ny = static_cast<float>(dx / length * thickness / 2.0);
+  const SDL_Color c = k.vertex_colour(colour);
+  const float ax = static_cast<float>(x1) + 0.5f, ay = static_cast<float>(y1) + 0.5f;
+  const float bx = static_cast<float>(x2) + 0.5f, by = static_cast<float>(y2) + 0.5f;
+  const SDL_Vertex corners[4] = {{{ax + nx, ay + ny}, c, {0, 0}},
+                                 {{bx + nx, by + ny}, c, {0, 0}},
+                                 {{bx - nx, by - ny}, c, {0, 0}},
+                                 {{ax - nx, ay - ny}, c, {0, 0}}};
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  return k.drawing([&] {
+    return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 4, order, 6) == 0 ? 0 : -1;
+  });
+}
+
+// --- test hooks ---------------------------------------------------------------
+
+bool SdlKit::read_pixel(int x, int y, int& red, int& green, int& blue) {
+  Impl& k = *impl_;
+  if (!k.ready() || x < 0 || y < 0 || x >= k.screen_width || y >= k.screen_height) return false;
+  k.settle();
+  const Uint32 pixel = k.pixel_row(y)[x];
+  red = static_cast<int>((pixel >> 16) & 0xFF);
+  green = static_cast<int>((pixel >> 8) & 0xFF);
+  blue = static_cast<int>(pixel & 0xFF);
+  return true;
+}
+
+int SdlKit::save_screen_png(const std::string& path) {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  k.settle();
+  sdl::Ptr<SDL_Surface> shot(SDL_DuplicateSurface(k.frame.get()));
+  if (!shot) return -1;
+  make_solid(shot.get());
+  return IMG_SavePNG(shot.get(), native_path(path).c_str()) == 0 ? 0 : -1;
+}
+
+}  // namespace vertil

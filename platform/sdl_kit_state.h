@@ -1,0 +1,302 @@
+// The state of the SDL kit, shared by the files that implement it, one
+// concern each:
+//   sdl_kit_window.cpp  set-up, the window, its events and full screen, the
+//                       screen and how it is shown in the window, time
+//   sdl_kit_message_box.cpp  message boxes: the system's, or one drawn in
+//                       the window
+//   sdl_kit_draw.cpp    blending, clipping and every draw call
+//   sdl_kit_images.cpp  decoding pictures into sheets and cells
+//   sdl_kit_text.cpp    fonts and text (on sdl_text.h)
+//   sdl_kit_audio.cpp   sound effects and music (on sdl_audio.h)
+//   sdl_kit_input.cpp   keyboard, game pad, mouse and cursors
+// Private to platform/: nothing outside the SDL kit includes it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/circle_raster.h"
+#include "platform/message_panel.h"
+#include "platform/random.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_handles.h"
+#include "platform/sdl_kit.h"
+#include "platform/sdl_text.h"
+
+namespace vertil {
+
+namespace sdl {
+
+constexpr int blend_none = 0;
+constexpr int blend_alpha = 1;
+constexpr int blend_subtract = 3;
+
+inline Uint8 red_of(int colour) {
+  return static_cast<Uint8>((colour >> 16) & 0xFF);
+}
+inline Uint8 green_of(int colour) {
+  return static_cast<Uint8>((colour >> 8) & 0xFF);
+}
+inline Uint8 blue_of(int colour) {
+  return static_cast<Uint8>(colour & 0xFF);
+}
+
+// Enough of a file's state to tell that it has not been rewritten.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file now; nothing when it cannot be read.
+std::optional<FileStamp> stamp_of(const std::string& path);
+
+// One decoded picture. Drawn with transparency it shows its colour-key and
+// file alpha; drawn without, every pixel is solid. The game nearly always
+// draws with transparency, so the solid copy is only made (by decoding the
+// file again) the first time it is asked for: holding both for every
+// picture doubled the texture memory.
+struct Sheet {
+  Ptr<SDL_Texture> see_through;  // null when every pixel is opaque
+  Ptr<SDL_Texture> opaque;       // made on first use when see_through exists
+  // The see-through pixels again, run-length coded by SDL: an unturned,
+  // unscaled draw at full strength skips the clear runs and copies the
+  // solid ones. Large panels are mostly clear, and blending every pixel of
+  // them was a good part of a frame.
+  Ptr<SDL_Surface> runs;
+  std::string path;
+  int width = 0;
+  int height = 0;
+  int trans_colour = 0;  // the colour key the pixels were read with
+  FileStamp stamp;       // the file as it was when decoded
+};
+
+struct Image {
+  std::shared_ptr<Sheet> sheet;  // shared by the cells of one file
+  SDL_Rect source{};
+};
+
+// Sets full alpha on every pixel of a 32-bit surface.
+void make_solid(SDL_Surface* pixels);
+
+}  // namespace sdl
+
+struct SdlKit::Impl {
+  // settings before kit_init
+  std::string title = "Vertil";
+  int screen_width = 640;
+  int screen_height = 480;
+  int colour_bits = 16;
+  bool full_screen = true;
+  bool icon_wanted = false;  // kit_set_window_icon was called
+
+  // Declared before the textures and fonts, so destroyed after them: a
+  // texture must go before the renderer that made it, and the renderer
+  // before the surface it draws into.
+  bool video_started = false;
+  sdl::Ptr<SDL_Window> window;
+  sdl::Ptr<SDL_Surface> frame;      // the screen: every draw lands here
+  void* own_pixels = nullptr;       // the buffer `frame` was made with
+  sdl::Ptr<SDL_Renderer> renderer;  // SDL's software renderer, drawing into `frame`
+  std::map<int, sdl::Image> images;
+  int next_image = 1;
+  // The sheet of the picture deleted last, kept for the next load only.
+  // Pictures usually arrive by loading a file to learn its size, deleting
+  // it and loading it again in cells; decoding it twice was a third of the
+  // start-up time.
+  std::shared_ptr<sdl::Sheet> released;
+  sdl::Text text;
+  // The message box drawn in the window has fonts of its own, so the
+  // game's font handles and their limit stay as they are.
+  sdl::Text box_text;
+  int box_font = -1;
+  bool system_box_failed = false;  // it will not open later either
+  sdl::Audio audio;
+  std::map<std::string, sdl::Ptr<SDL_Cursor>> cursors;
+  sdl::Ptr<SDL_GameController> controller;
+  SDL_JoystickID controller_id = -1;
+
+  bool closed = false;
+  bool devices_open = false;  // kit_init has run to its end
+  // Full screen without a window manager that does it: the window itself
+  // covers the display.
+  bool covering_display = false;
+  // Where the window was and how large before full screen, to go back there.
+  SDL_Rect windowed_place{0, 0, 0, 0};
+  int blend_mode = sdl::blend_none;
+  int blend_level = 255;
+  // A clear waits for the next draw: when that draw covers the whole screen
+  // with solid pixels (the usual backdrop), the clear is skipped.
+  bool clear_pending = false;
+  SDL_Rect clip{0, 0, 640, 480};
+  int trans_colour = 0x00FF00;
+  int wheel = 0;
+  int tapped_keys = 0;  // pad bits of keys pressed since the keyboard was last read
+  // window point -> screen pixel: screen = (window - origin) * factor
+  float mouse_origin_x = 0.0f, mouse_origin_y = 0.0f;
+  float mouse_factor_x = 1.0f, mouse_factor_y = 1.0f;
+
+  RandomSource random;
+
+  ~Impl() { shut_down(); }
+
+  // --- the window (sdl_kit_window.cpp) -------------------------------------
+  void shut_down();
+  bool ready() const { return renderer && frame; }
+  // The window's own layout when it is 32-bit with red, green and blue in
+  // the usual bytes, so that showing the screen is a plain copy; ARGB
+  // otherwise. Either way a pixel reads as 0x..RRGGBB.
+  Uint32 frame_format() const;
+  // The screen is a plain surface in memory drawn by SDL's software
+  // renderer: a 640 x 480 game needs no graphics driver, and where the only
+  // OpenGL is a software one, compiling its shaders and filling pixels
+  // through it cost far more processor time, start-up time and memory than
+  // the drawing itself.
+  bool open_renderer();
+  static void set_hints();
+  // Starts SDL's video on a real display. Without one SDL falls back to
+  // drivers that draw nowhere; the game must then fail to start rather than
+  // run invisibly, unless such a driver was asked for by name. An X server
+  // under heavy load can also drop a new connection before it is set up,
+  // which looks the same: when a display is named, it is tried a few times.
+  bool start_video();
+  // Starts video when needed and opens the window, windowed at the screen's
+  // size in the middle of the display, with the icon when one was asked
+  // for. False (the reason on standard error) when it cannot.
+  bool open_window();
+  void set_icon();
+  // Goes full screen or back to the window the player had. Full screen is
+  // the window manager's where it can; otherwise the window moves and grows
+  // to cover its display itself.
+  void set_full_screen(bool on);
+  bool is_shown_full_screen() const;
+  void cover_display();
+  void handle(const SDL_Event& event);
+  // Shows the screen in the window and remembers how window points map back
+  // onto the screen for the mouse.
+  void present();
+  // While the window is exactly the screen's size the screen's pixels are
+  // the window's own (X shared memory): every draw lands in the window and
+  // the flip copies nothing, which saved a third of the processor time of a
+  // frame. The window's pixels stay valid until SDL makes new ones, which
+  // it does only after the window changes; every window event and every
+  // switch of full screen therefore stops the sharing first, taking a copy
+  // of the screen back into its own buffer.
+  bool sharing_window_pixels() const { return frame && frame->pixels != own_pixels; }
+  void stop_sharing();
+
+  // --- input (sdl_kit_input.cpp) -------------------------------------------
+  void open_controller(int device_index);
+  void open_any_controller();
+  // The pad bit of a key, or 0 for keys the game does not read.
+  static int key_bit(SDL_Scancode key);
+  // Keys held now, plus keys pressed since the last reading even if already
+  // released: the game reads the keyboard once a frame, and a quick tap that
+  // falls between two readings would otherwise be lost.
+  int keyboard_bits();
+  int controller_bits() const;
+  // The screen pixel under a window point, clamped to the screen.
+  void screen_point(int window_x, int window_y, int& x, int& y) const;
+
+  // --- message boxes (sdl_kit_message_box.cpp) -----------------------------
+  // The system's box; nothing when it cannot open.
+  std::optional<MessageBoxAnswer> ask_system_box(WindowHandle owner, const std::string& text,
+                                                 const std::string& caption,
+                                                 MessageBoxButtons buttons);
+  // The same box drawn in the window (opened first when there is none) and
+  // answered there; nothing when no window or no font can be had.
+  std::optional<MessageBoxAnswer> ask_in_window(const std::string& text, const std::string& caption,
+                                                MessageBoxButtons buttons);
+  void draw_panel(const MessagePanel& panel, SDL_Surface* backdrop, const PanelButton* pressed);
+  void draw_box_text(const PanelText& text, int colour);
+
+  // --- blending and drawing (sdl_kit_draw.cpp) -----------------------------
+  void apply_clip();
+
+  // The SDL blend for the current kit mode. Subtraction is an addition
+  // between two inversions of the screen (see `drawing`).
+  SDL_BlendMode current_blend() const {
+    return blend_mode == sdl::blend_subtract ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  }
+
+  // Runs one draw call under the current blend. SDL's software renderer
+  // has no subtractive blend, so screen - source is drawn as
+  // 255 - ((255 - screen) + source): the clip area is inverted, the source
+  // added, and the area inverted back. Pixels the draw does not reach are
+  // inverted twice and come back unchanged, and the addition stopping at
+  // 255 is the subtraction stopping at 0.
+  //
+  // `covers_screen`: the draw puts a solid pixel on every pixel of the
+  // screen, so a pending clear need not be done.
+  template <typename Draw>
+  int drawing(Draw&& draw, bool covers_screen = false) {
+    take_pending_clear(covers_screen);
+    if (blend_mode != sdl::blend_subtract) return draw();
+    invert_clip_area();
+    const int result = draw();
+    invert_clip_area();
+    return result;
+  }
+
+  // Straight into the frame, so the renderer's colour and blend set up for
+  // the draw that triggered it stay as they are.
+  void clear_now();
+  // Does the clear waiting for a draw, unless that draw covers it anyway.
+  void take_pending_clear(bool covered);
+  // Everything drawn so far is in `frame`.
+  void settle();
+
+  bool clip_is_whole_screen() const {
+    return clip.x == 0 && clip.y == 0 && clip.w == screen_width && clip.h == screen_height;
+  }
+
+  void invert_clip_area();
+
+  Uint32* pixel_row(int y) const {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) + y * frame->pitch);
+  }
+
+  Uint8 current_alpha() const {
+    return static_cast<Uint8>(blend_mode == sdl::blend_none ? 255 : blend_level);
+  }
+
+  // `opaque`: every pixel of the texture has full alpha. Drawn at full
+  // strength such a texture covers what is under it whatever the blend, and
+  // leaving the blend off spares the software rasteriser a read of every
+  // covered screen pixel.
+  void prepare_texture(SDL_Texture* texture, bool opaque) const;
+  void prepare_colour(int colour) const;
+  SDL_Color vertex_colour(int colour) const;
+  int draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect& source,
+                   const SDL_FRect& target, double degrees = 0.0,
+                   SDL_RendererFlip flip = SDL_FLIP_NONE, bool covers_screen = false);
+  // One image cell drawn into `target` (screen pixels), turned by `degrees`
+  // clockwise about its centre, flipped as asked.
+  int draw_image(const sdl::Image& image, bool transparent, const SDL_FRect& target, double degrees,
+                 SDL_RendererFlip flip);
+  int fill_spans(const std::vector<Span>& spans);
+
+  // --- pictures (sdl_kit_images.cpp) ---------------------------------------
+  const sdl::Image* find_image(int handle) const {
+    const auto it = images.find(handle);
+    return it == images.end() ? nullptr : &it->second;
+  }
+  int load_sheet(const std::string& path, std::shared_ptr<sdl::Sheet>& sheet);
+  // A texture of solid pixels in the screen's own layout, so that drawing it
+  // without blending is a plain copy.
+  sdl::Ptr<SDL_Texture> make_solid_texture(SDL_Surface* pixels);
+  // The texture to draw the sheet with; null when it cannot be made.
+  SDL_Texture* texture_of(sdl::Sheet& sheet, bool transparent);
+  static bool is_opaque(const sdl::Sheet& sheet, const SDL_Texture* texture) {
+    return texture != nullptr && texture == sheet.opaque.get();
+  }
+};
+
+}  // namespace vertil

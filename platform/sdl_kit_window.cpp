@@ -1,0 +1,483 @@
+#include "platform/sdl_kit.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/screen_placement.h"
+#include "platform/sdl_kit_state.h"
+#include "platform/sdl_window_manager.h"
+#include "platform/whole_scale.h"
+
+namespace vertil {
+
+namespace {
+
+// The icon the window shows: the generated one, in the size window managers
+// scale best from for a title bar and a task list.
+constexpr const char* icon_path = "data/icon/64x64/vertil.png";
+
+// Blackens what the shown screen leaves of the window: up to four bars.
+void fill_bars(SDL_Surface* out, const SDL_Rect& shown) {
+  const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
+  const SDL_Rect bars[4] = {
+      {0, 0, out->w, shown.y},
+      {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
+      {0, shown.y, shown.x, shown.h},
+      {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(out, &bar, black);
+  }
+}
+
+}  // namespace
+
+void SdlKit::Impl::shut_down() {
+  audio.close();
+  cursors.clear();
+  controller.reset();
+  controller_id = -1;
+  text.release_all();
+  images.clear();
+  released.reset();
+  renderer.reset();
+  if (frame) frame->pixels = own_pixels;  // SDL frees the buffer it made, not the window's
+  frame.reset();
+  own_pixels = nullptr;
+  window.reset();
+  covering_display = false;
+  devices_open = false;
+  box_text.release_all();
+  box_font = -1;
+  if (video_started) {
+    IMG_Quit();
+    SDL_Quit();
+    video_started = false;
+  }
+}
+
+Uint32 SdlKit::Impl::frame_format() const {
+  const SDL_Surface* out = SDL_GetWindowSurface(window.get());
+  if (out != nullptr && out->format->BytesPerPixel == 4 && out->format->Rmask == 0xFF0000U &&
+      out->format->Gmask == 0xFF00U && out->format->Bmask == 0xFFU) {
+    return out->format->format;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool SdlKit::Impl::open_renderer() {
+  frame.reset(SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32, frame_format()));
+  if (!frame) return false;
+  own_pixels = frame->pixels;
+  SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+  renderer.reset(SDL_CreateSoftwareRenderer(frame.get()));
+  return ready();
+}
+
+void SdlKit::Impl::set_hints() {
+  // SDL turns SIGINT and SIGTERM into a quit event only with its handlers
+  // in place; a closing signal must end the game like the close button.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  // The close button is the window's own event, which a message box on
+  // screen answers and the game otherwise ends on; a quit event then only
+  // ever means such a signal.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The finished screen goes to the window as plain pixels (shared memory
+  // under X11). Left to itself SDL would route them through an OpenGL
+  // texture, which on a machine whose only OpenGL is a software one costs
+  // more than all the drawing. The environment variable of the same name
+  // still decides when set.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+bool SdlKit::Impl::start_video() {
+  const auto named = [](const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && value[0] != '\0';
+  };
+  const bool display_named = named("DISPLAY") || named("WAYLAND_DISPLAY");
+  constexpr int attempts = 4;
+  for (int attempt = 1;; ++attempt) {
+    set_hints();  // SDL_Quit forgets them
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
+      SDL_Quit();
+      return false;
+    }
+    video_started = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool nowhere = (driver == "offscreen" || driver == "dummy") &&
+                         (requested == nullptr || driver != requested);
+    if (!nowhere) return true;
+    shut_down();
+    if (!display_named || attempt == attempts) {
+      std::fprintf(stderr, "vertil: cannot open a window: no display\n");
+      return false;
+    }
+    SDL_Delay(static_cast<Uint32>(100 * attempt));
+  }
+}
+
+bool SdlKit::Impl::open_window() {
+  if (!start_video()) return false;
+  // Windowed first, whatever the mode: full screen is entered from a
+  // window, which is also the place it goes back to.
+  window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                screen_width, screen_height, SDL_WINDOW_RESIZABLE));
+  if (!window || !open_renderer()) {
+    std::fprintf(stderr, "vertil: cannot open a window: %s\n", SDL_GetError());
+    shut_down();
+    return false;
+  }
+  // Smaller, the screen could only shrink, and lines of one width in the
+  // game would come out one or zero pixels wide.
+  SDL_SetWindowMinimumSize(window.get(), screen_width, screen_height);
+  if (icon_wanted) set_icon();
+  SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer.get());
+  clip = SDL_Rect{0, 0, screen_width, screen_height};
+  apply_clip();
+  return true;
+}
+
+void SdlKit::Impl::set_icon() {
+  const sdl::Ptr<SDL_Surface> icon(IMG_Load(icon_path));
+  if (!icon) {
+    std::fprintf(stderr, "vertil: no window icon: %s\n", IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window.get(), icon.get());
+}
+
+bool SdlKit::Impl::is_shown_full_screen() const {
+  return covering_display || (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlKit::Impl::set_full_screen(bool on) {
+  full_screen = on;
+  if (!window || on == is_shown_full_screen()) return;
+  stop_sharing();
+  if (on) {
+    SDL_GetWindowPosition(window.get(), &windowed_place.x, &windowed_place.y);
+    SDL_GetWindowSize(window.get(), &windowed_place.w, &windowed_place.h);
+    if (sdl::window_manager_does_full_screen(window.get())) {
+      SDL_SetWindowFullscreen(window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      cover_display();
+    }
+    return;
+  }
+  if (covering_display) {
+    covering_display = false;
+    SDL_SetWindowBordered(window.get(), SDL_TRUE);
+  } else {
+    SDL_SetWindowFullscreen(window.get(), 0);
+  }
+  SDL_SetWindowSize(window.get(), windowed_place.w, windowed_place.h);
+  SDL_SetWindowPosition(window.get(), windowed_place.x, windowed_place.y);
+}
+
+void SdlKit::Impl::cover_display() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window.get()), 0), &bounds) != 0) {
+    std::fprintf(stderr, "vertil: no full screen: %s\n", SDL_GetError());
+    return;
+  }
+  covering_display = true;
+  SDL_SetWindowBordered(window.get(), SDL_FALSE);
+  SDL_SetWindowPosition(window.get(), bounds.x, bounds.y);
+  SDL_SetWindowSize(window.get(), bounds.w, bounds.h);
+  SDL_RaiseWindow(window.get());
+}
+
+void SdlKit::Impl::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed = true;
+      break;
+    case SDL_WINDOWEVENT:
+      stop_sharing();
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.repeat == 0) tapped_keys |= key_bit(event.key.keysym.scancode);
+      if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
+          event.key.repeat == 0) {
+        set_full_screen(!full_screen);
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      const int notches = event.wheel.y;
+      wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      open_controller(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (event.cdevice.which == controller_id) {
+        controller.reset();
+        controller_id = -1;
+        open_any_controller();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlKit::Impl::present() {
+  settle();
+  if (sharing_window_pixels()) {
+    SDL_UpdateWindowSurface(window.get());
+    return;
+  }
+  SDL_Surface* out = SDL_GetWindowSurface(window.get());
+  if (out == nullptr) return;
+  const ScreenPlacement placed = place_screen(out->w, out->h, screen_width, screen_height);
+  SDL_Rect shown{placed.x, placed.y, placed.width, placed.height};
+  mouse_origin_x = static_cast<float>(shown.x);
+  mouse_origin_y = static_cast<float>(shown.y);
+  mouse_factor_x = static_cast<float>(screen_width) / static_cast<float>(shown.w);
+  mouse_factor_y = static_cast<float>(screen_height) / static_cast<float>(shown.h);
+  fill_bars(out, shown);
+  const bool same_layout = out->format->format == frame->format->format;
+  if (placed.factor == 1) {
+    SDL_BlitSurface(frame.get(), nullptr, out, &shown);
+  } else if (placed.factor > 1 && same_layout && SDL_LockSurface(out) == 0) {
+    auto* corner = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                             static_cast<std::ptrdiff_t>(shown.y) * out->pitch) +
+                   shown.x;
+    scale_whole(static_cast<const Uint32*>(frame->pixels), screen_width, screen_height,
+                frame->pitch, corner, out->pitch, placed.factor);
+    SDL_UnlockSurface(out);
+  } else {
+    SDL_BlitScaled(frame.get(), nullptr, out, &shown);
+  }
+  SDL_UpdateWindowSurface(window.get());
+  if (out->w == screen_width && out->h == screen_height &&
+      out->format->format == frame->format->format && out->pitch == frame->pitch) {
+    frame->pixels = out->pixels;  // the same pixels now: share from here on
+  }
+}
+
+void SdlKit::Impl::stop_sharing() {
+  if (!sharing_window_pixels()) return;
+  SDL_RenderFlush(renderer.get());
+  std::memcpy(own_pixels, frame->pixels, static_cast<std::size_t>(frame->pitch) * frame->h);
+  frame->pixels = own_pixels;
+}
+
+SdlKit::SdlKit() : impl_(std::make_unique<Impl>()) {}
+SdlKit::~SdlKit() = default;
+
+// --- set-up -----------------------------------------------------------------
+
+int SdlKit::kit_set_window_icon(int) {
+  impl_->icon_wanted = true;
+  if (impl_->window) impl_->set_icon();
+  return 0;
+}
+
+int SdlKit::kit_set_window_text(const std::string& title) {
+  impl_->title = title;
+  if (impl_->window) SDL_SetWindowTitle(impl_->window.get(), title.c_str());
+  return 0;
+}
+
+int SdlKit::kit_set_graph_mode(int width, int height, int colour_bits, int) {
+  if (impl_->ready() || width <= 0 || height <= 0) return -1;
+  impl_->screen_width = width;
+  impl_->screen_height = height;
+  impl_->colour_bits = colour_bits;
+  impl_->clip = SDL_Rect{0, 0, width, height};
+  return 0;
+}
+
+int SdlKit::ChangeWindowMode(int windowed) {
+  impl_->set_full_screen(windowed == 0);
+  return 0;
+}
+
+// Stored only: the kit keeps no log, always runs, and reads loose files.
+int SdlKit::kit_set_log_enabled(int) {
+  return 0;
+}
+int SdlKit::kit_set_always_run(int) {
+  return 0;
+}
+int SdlKit::kit_set_archive_enabled(int) {
+  return 0;
+}
+int SdlKit::kit_set_archive_extension(const std::string&) {
+  return 0;
+}
+int SdlKit::kit_set_archive_key(const std::string&) {
+  return 0;
+}
+
+int SdlKit::kit_init() {
+  Impl& k = *impl_;
+  if (k.devices_open) return 0;
+  // A message box before kit_init may have had to open the window already;
+  // a closing signal that came while it waited still counts.
+  const bool opened_for_a_box = k.ready();
+  if (!opened_for_a_box && !k.open_window()) return -1;
+  if (!opened_for_a_box) k.closed = false;
+  if (k.full_screen) k.set_full_screen(true);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) k.open_any_controller();
+  k.audio.open();  // without a device the game runs silent
+
+  const auto clock = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  // VERTIL_SEED makes a game repeatable, for tests that photograph it.
+  const char* seed = SDL_getenv("VERTIL_SEED");
+  k.random.seed_with(seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10))
+                                     : static_cast<std::uint32_t>(clock ^ (clock >> 32)));
+  k.devices_open = true;
+  return 0;
+}
+
+int SdlKit::kit_end() {
+  impl_->shut_down();
+  impl_->closed = true;
+  return 0;
+}
+
+WindowHandle SdlKit::kit_main_window() {
+  return impl_->window.get();
+}
+
+int SdlKit::ProcessMessage() {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) k.handle(event);
+  return k.closed ? -1 : 0;
+}
+
+// --- screen -------------------------------------------------------------------
+
+int SdlKit::kit_set_draw_screen(int) {
+  return 0;
+}  // always the back buffer
+
+int SdlKit::kit_get_screen_state(int& width, int& height, int& colour_bits) {
+  width = impl_->screen_width;
+  height = impl_->screen_height;
+  colour_bits = impl_->colour_bits;
+  return 0;
+}
+
+int SdlKit::kit_clear_screen() {
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  k.clear_pending = true;
+  return 0;
+}
+
+int SdlKit::kit_flip_screen() {
+  if (!impl_->ready()) return -1;
+  impl_->present();
+  return 0;
+}
+
+// --- time and chance ------------------------------------------------------------
+
+int SdlKit::kit_now_ms(int) {
+  return static_cast<int>(SDL_GetTicks());
+}
+
+void SdlKit::kit_wait_until_ms(int until_ms) {
+  for (;;) {
+    const int left = until_ms - static_cast<int>(SDL_GetTicks());
+    if (left <= 0) return;
+    SDL_Delay(static_cast<Uint32>(left));
+  }
+}
+
+int SdlKit::kit_get_rand(int max) {
+  return impl_->random.below_or_equal(max);
+}
+
+void SdlKit::kit_seed_rand(std::uint32_t seed) {
+  impl_->random.seed_with(seed);
+}
+
+LocalTime SdlKit::kit_local_time() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+  std::tm parts{};
+  localtime_r(&seconds, &parts);
+  LocalTime time;
+  time.year = static_cast<std::uint16_t>(parts.tm_year + 1900);
+  time.month = static_cast<std::uint16_t>(parts.tm_mon + 1);
+  time.day_of_week = static_cast<std::uint16_t>(parts.tm_wday);
+  time.day = static_cast<std::uint16_t>(parts.tm_mday);
+  time.hour = static_cast<std::uint16_t>(parts.tm_hour);
+  time.minute = static_cast<std::uint16_t>(parts.tm_min);
+  time.second = static_cast<std::uint16_t>(std::min(parts.tm_sec, 59));
+  time.milliseconds = static_cast<std::uint16_t>(ms.count());
+  return time;
+}
+
+// --- test hooks ---------------------------------------------------------------
+
+bool SdlKit::read_window_pixel(int x, int y, int& red, int& green, int& blue) {
+  Impl& k = *impl_;
+  if (!k.ready()) return false;
+  SDL_Surface* out = SDL_GetWindowSurface(k.window.get());
+  if (out == nullptr || x < 0 || y < 0 || x >= out->w || y >= out->h) return false;
+  if (out->format->BytesPerPixel != 4) return false;
+  const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) +
+                                                    static_cast<std::ptrdiff_t>(y) * out->pitch);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(row[x], out->format, &r, &g, &b);
+  red = r;
+  green = g;
+  blue = b;
+  return true;
+}
+
+bool SdlKit::window_pixel_size(int& width, int& height) {
+  Impl& k = *impl_;
+  SDL_Surface* out = k.ready() ? SDL_GetWindowSurface(k.window.get()) : nullptr;
+  if (out == nullptr) return false;
+  width = out->w;
+  height = out->h;
+  return true;
+}
+
+bool SdlKit::get_window_place(int& x, int& y, int& width, int& height) {
+  SDL_Window* window = impl_->window.get();
+  if (window == nullptr) return false;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &width, &height);
+  return true;
+}
+
+bool SdlKit::set_window_place(int x, int y, int width, int height) {
+  SDL_Window* window = impl_->window.get();
+  if (window == nullptr) return false;
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, x, y);
+  return true;
+}
+
+bool SdlKit::is_full_screen() const {
+  return impl_->full_screen;
+}
+
+}  // namespace vertil

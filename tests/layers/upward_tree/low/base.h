@@ -1,0 +1,2 @@
+// The bottom layer of the layer check's sample tree.
+#pragma once

@@ -1,0 +1,3 @@
+// Includes upward: the one fault the layer check must report.
+#pragma once
+#include "high/top.h"

@@ -1,0 +1,174 @@
+// The collision probe: candidates through the partition, the filters, and
+// the range checks of its hit list.
+#include "sim/simulate.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "geometry/geometry.h"
+#include "shell/loop.h"
+#include "tests/shell/scene_fixture.h"
+
+namespace vertil {
+namespace {
+
+class SimulateTest : public ::testing::Test, public testing::SceneFixture {
+ protected:
+  // A hittable 32 x 32 square with that label whose top-left is (left, top).
+  int put_square(const std::string& label, double left, double top, bool hittable = true,
+                 Callback callback = testing::quiet_callback) {
+    Obj o = make(label, left, top, 32, 32, callback);
+    o.set_hittable(hittable);
+    return put(o);
+  }
+
+  // A probe body overlapping everything placed around (100, 100).
+  Obj probe_body() { return make("player", 84, 84, 32, 32); }
+};
+
+void expect_out_of_range(Simulate& probe, int i) {
+  try {
+    probe.hit_object(i);
+    ADD_FAILURE() << "no throw for " << i;
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "vector:: at(size_t)");
+  }
+}
+
+TEST_F(SimulateTest, HitsComeInAscendingIdOrder) {
+  const int a = put_square("block", 110, 90);
+  put_square("block", 300, 300);  // far away
+  const int b = put_square("block", 70, 90);
+  const int c = put_square("wall", 90, 60);
+  Simulate probe(probe_body());
+  ASSERT_EQ(probe.find_hits(any_label, any_hittable), 3);
+  EXPECT_EQ(probe.hit_list(), (std::vector<int>{a, b, c}));
+  EXPECT_EQ(probe.hit_object(1).id(), b);
+  EXPECT_EQ(&probe.hit_object(2), &scene.object(c));
+}
+
+TEST_F(SimulateTest, OnlyPartitionedObjectsAreCandidates) {
+  // Without a callback an object never enters the partition.
+  put_square("block", 100, 100, true, nullptr);
+  Simulate probe(probe_body());
+  EXPECT_EQ(probe.find_hits(any_label, any_hittable), 0);
+  put_square("block", 100, 100);
+  EXPECT_EQ(probe.find_hits(any_label, any_hittable), 1);
+}
+
+TEST_F(SimulateTest, NeverReportsItsSourceObject) {
+  const int self = put_square("player", 84, 84);
+  const int other = put_square("block", 100, 100);
+  Simulate probe(scene.object(self));
+  EXPECT_EQ(probe.find_hits(any_label, any_hittable), 1);
+  EXPECT_EQ(probe.hit_list()[0], other);
+}
+
+struct FilterCase {
+  const char* name;
+  const char* label;
+  int hittable;
+  int expected;  // bit i set: object i is reported
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SimulateFilter : public SimulateTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(SimulateFilter, LabelAndHittable) {
+  const FilterCase& c = GetParam();
+  // 0: hittable block, 1: hittable wall, 2: unhittable block, 3: hittable player
+  const int ids[] = {put_square("block", 100, 100), put_square("wall", 90, 90),
+                     put_square("block", 80, 80, false), put_square("player", 95, 70)};
+  Simulate probe(probe_body());
+  probe.find_hits(c.label, c.hittable);
+  int got = 0;
+  for (int id : probe.hit_list()) {
+    for (int i = 0; i < 4; ++i) {
+      if (ids[i] == id) got |= 1 << i;
+    }
+  }
+  EXPECT_EQ(got, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SimulateFilter,
+                         ::testing::Values(FilterCase{"any", "", -1, 0b1111},
+                                           FilterCase{"hittable", "", 1, 0b1011},
+                                           FilterCase{"unhittable", "", 0, 0b0100},
+                                           FilterCase{"landed_blocks", "block", 1, 0b0001},
+                                           FilterCase{"any_block", "block", -1, 0b0101},
+                                           FilterCase{"no_such_label", "arrow", -1, 0}),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SimulateTest, EndedObjectsAreInvisible) {
+  const int id = put_square("block", 100, 100);
+  Simulate probe(probe_body());
+  ASSERT_EQ(probe.find_hits(any_label, 1), 1);
+  // Still registered in the partition, but ended.
+  scene.object(id).set_ended(true);
+  EXPECT_EQ(probe.find_hits(any_label, 1), 0);
+  EXPECT_EQ(probe.hit_count(), 0);
+}
+
+TEST_F(SimulateTest, DestroyedObjectsAreInvisibleAtOnce) {
+  const int id = put_square("block", 100, 100);
+  scene.destroy_object_at(id);
+  Simulate probe(probe_body());
+  EXPECT_EQ(probe.find_hits(any_label, any_hittable), 0);
+}
+
+TEST_F(SimulateTest, TryBodyReplacesBodyAndHits) {
+  put_square("block", 100, 100);
+  Simulate probe(probe_body());
+  ASSERT_EQ(probe.find_hits(any_label, 1), 1);
+  Obj away = probe_body();
+  away.set_position(Point(400, 400));
+  away.set_real("marker", 7);
+  EXPECT_EQ(probe.try_body(away, any_label, 1), 0);
+  EXPECT_TRUE(probe.hit_list().empty());
+  EXPECT_EQ(probe.body().position(), Point(400, 400));
+  EXPECT_EQ(probe.body_copy().get_real("marker"), 7);
+}
+
+TEST_F(SimulateTest, HitObjectIsRangeChecked) {
+  put_square("block", 100, 100);
+  Simulate probe(probe_body());
+  expect_out_of_range(probe, 0);
+  ASSERT_EQ(probe.find_hits(any_label, 1), 1);
+  EXPECT_NO_THROW(probe.hit_object(0));
+  expect_out_of_range(probe, 1);
+  expect_out_of_range(probe, -1);
+}
+
+TEST_F(SimulateTest, BodyOutsideAnySceneFindsNothing) {
+  put_square("block", 100, 100);
+  Obj loose(nullptr, "", "", nullptr, 84, 84, 32, 32, 0);
+  Simulate probe(loose);
+  EXPECT_EQ(probe.find_hits(any_label, any_hittable), 0);
+}
+
+TEST_F(SimulateTest, TryMovedIsMovedCopyToTheLastBit) {
+  Obj o = make("player", 225.0, 32.0, nominal_size, nominal_size);
+  o.set_width(32);
+  o.set_height(32);
+  o.move(0.123456789, 0.987654321);
+  Simulate probe(o);
+  for (double angle : {0.0, 45.0, 90.0, 135.0, 180.0, 225.0, 270.0, 315.0, 360.0, 405.0, 450.0,
+                       296.56505117707798, 116.56505117707799, 359.99999499104376}) {
+    for (double distance : {1.0, 1.5, -1.0}) {
+      probe.try_moved(o, angle, distance, any_label, 1);
+      const Obj expected = o.moved_copy(angle, distance);
+      EXPECT_EQ(probe.body().x(), expected.x()) << angle << " " << distance;
+      EXPECT_EQ(probe.body().y(), expected.y()) << angle << " " << distance;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vertil

@@ -1,0 +1,45 @@
+#include "values/values.h"
+
+#include <algorithm>
+
+namespace vertil {
+
+namespace {
+
+struct NameLess {
+  bool operator()(const Values::Entry& e, std::string_view name) const { return e.first < name; }
+};
+
+}  // namespace
+
+Value& Values::cell(std::string_view name) {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
+  if (it == entries_.end() || it->first != name) {
+    it = entries_.emplace(it, std::string(name), Value{});
+  }
+  return it->second;
+}
+
+const Value* Values::find(std::string_view name) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
+  return (it != entries_.end() && it->first == name) ? &it->second : nullptr;
+}
+
+bool Values::has(std::string_view name) const {
+  return find(name) != nullptr;
+}
+
+int Values::add_int(std::string_view name, int d) {
+  Value& v = cell(name);
+  v.add_int(d);
+  v.set_int(v.get_int());
+  return v.get_int();
+}
+
+int Values::add_real(std::string_view name, double d) {
+  Value& v = cell(name);
+  v.set_real(v.get_real() + d);
+  return static_cast<int>(v.get_real());
+}
+
+}  // namespace vertil

@@ -1,0 +1,64 @@
+// The ordered, case-sensitive table of named variables that every object,
+// window and scene carries.
+//
+// Reading a name that was never written creates it (and yields zero); adding
+// to an absent name creates it with the added amount. Names are compared as
+// byte strings. Variables are only removed all at once by clear().
+//
+// Objects are copied many times a frame by the collision probes, so the table
+// is a flat vector kept sorted by name: one allocation per copy, binary
+// search per lookup, the same observable order as an ordered map.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "values/value.h"
+
+namespace vertil {
+
+class Values {
+ public:
+  using Entry = std::pair<std::string, Value>;
+
+  void set_int(std::string_view name, int v) { cell(name).set_int(v); }
+  int get_int(std::string_view name) { return cell(name).get_int(); }
+  int add_int(std::string_view name, int d);
+
+  void set_real(std::string_view name, double v) { cell(name).set_real(v); }
+  double get_real(std::string_view name) { return cell(name).get_real(); }
+  // Returns the new value truncated toward zero.
+  int add_real(std::string_view name, double d);
+
+  void set_text(std::string_view name, std::string s) { cell(name).set_text(std::move(s)); }
+  std::string get_text(std::string_view name) { return cell(name).get_text(); }
+
+  void set_int2(std::string_view name, int v) { cell(name).set_int2(v); }
+  int get_int2(std::string_view name) { return cell(name).get_int2(); }
+
+  void set_point(std::string_view name, Point p) { cell(name).set_point(p); }
+  Point get_point(std::string_view name) { return cell(name).get_point(); }
+
+  // Creates the variable with kind 0 when absent; never changes the kind.
+  void set_text2(std::string_view name, std::string s) { cell(name).set_text2(std::move(s)); }
+  std::string get_text2(std::string_view name) { return cell(name).get_text2(); }
+
+  void clear() { entries_.clear(); }
+  // Does not create the variable.
+  bool has(std::string_view name) const;
+
+  // The variables in name order (for dumps and tests).
+  const std::vector<Entry>& entries() const { return entries_; }
+  // The stored cell, or null when the name is absent. Does not create it.
+  const Value* find(std::string_view name) const;
+
+ private:
+  // The stored cell of the name, inserted fresh when absent.
+  Value& cell(std::string_view name);
+
+  std::vector<Entry> entries_;
+};
+
+}  // namespace vertil

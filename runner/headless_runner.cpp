@@ -136,7 +136,7 @@ int run_headless(const RunnerOptions& options) {
   Loop* root = nullptr;
   long long frame = 0;  // the frame about to be shown
   Autoplay autoplay(options.autoplay_seed);
-  Planner planner(options.planner_seed);
+  Planner planner(options.planner_seed, options.planner_mode);
   int last_bits = 0;
   // Written as a change, in the input script's format, so the file replays.
   const auto set_bits = [&](long long at, int bits) {
@@ -155,7 +155,8 @@ int run_headless(const RunnerOptions& options) {
     // A lost dump or script line ends the run: what follows could not be
     // trusted to be complete.
     const bool write_failed = !out.error().empty() || !played.error().empty();
-    if (frame >= options.frames || write_failed) {
+    const bool games_done = options.games > 0 && planner.games_ended() >= options.games;
+    if (frame >= options.frames || write_failed || games_done) {
       k.request_close();
     } else {
       set_bits(frame, options.autoplay || options.planner ? chosen : script.bits_at(frame));

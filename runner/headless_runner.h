@@ -4,6 +4,7 @@
 //   vertil-headless --workdir DIR --seed N --frames N [--input FILE]
 //                   [--dump-every K] [--dump-at F1,F2,...] [--out FILE]
 //                   [--autoplay SEED] [--planner SEED] [--save-input FILE]
+//                   [--planner-mode A|B|C] [--games N]
 //
 // Frames are counted from 0 over every frame any scene shows. A frame's dump
 // is the state at the moment it is shown (after its draw, before its step);
@@ -29,9 +30,15 @@ struct RunnerOptions {
   // chose can be written out as a script that replays the run.
   bool autoplay = false;
   std::uint32_t autoplay_seed = 0;
-  // The planning player of runner/planner.h instead of a script.
+  // The planning player of runner/planner.h instead of a script. It plays
+  // the modes in turn, or only planner_mode (0, 1, 2 for A, B, C) when that
+  // is not -1; a run given `games` ends once that many of its games have
+  // been played and left through their end screen, their results stored
+  // (0: it plays on to --frames).
   bool planner = false;
   std::uint32_t planner_seed = 0;
+  int planner_mode = -1;
+  long long games = 0;
   std::string save_input_file;
 };
 

@@ -44,7 +44,8 @@ double processor_seconds() {
 
 }  // namespace
 
-Planner::Planner(std::uint32_t seed) : seed_(seed) {}
+Planner::Planner(std::uint32_t seed, int only_mode)
+    : seed_(seed), only_mode_(only_mode), next_mode_(only_mode >= 0 ? only_mode : 0) {}
 
 Planner::~Planner() = default;
 
@@ -76,7 +77,8 @@ int Planner::next(Loop& root) {
 int Planner::menu(Loop& menu) {
   if (in_play_) {
     in_play_ = false;
-    next_mode_ = (next_mode_ + 1) % mode_count;
+    ++ended_;
+    if (only_mode_ < 0) next_mode_ = (next_mode_ + 1) % mode_count;
   }
   if (menu.get_int("fade") != settled) return 0;
   Obj& item = menu.object(play_item);

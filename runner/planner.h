@@ -42,7 +42,8 @@ struct GameResult {
 
 class Planner {
  public:
-  explicit Planner(std::uint32_t seed);
+  // only_mode: 0, 1 or 2 to play that mode every time; -1 for all in turn.
+  explicit Planner(std::uint32_t seed, int only_mode = -1);
   ~Planner();
   Planner(const Planner&) = delete;
   Planner& operator=(const Planner&) = delete;
@@ -53,6 +54,8 @@ class Planner {
 
   long long games(int mode) const { return games_[mode]; }
   const std::vector<GameResult>& results() const { return results_; }
+  // Games played and left: back on the title menu, their result stored.
+  long long games_ended() const { return ended_; }
   // Pieces planned, and plans the game did not follow as played ahead
   // (each is planned again from where the game stands).
   long long pieces_planned() const { return pieces_; }
@@ -74,6 +77,8 @@ class Planner {
   std::vector<int> coming_colours(int next_colour) const;
 
   std::uint32_t seed_;
+  int only_mode_;
+  long long ended_ = 0;
   std::unique_ptr<PlayAhead> ahead_;
   long long frame_ = -1;
   bool released_ = true;

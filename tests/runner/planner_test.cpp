@@ -189,5 +189,43 @@ TEST(PlannerRunTest, FollowsEveryPlanAndItsScriptReplaysTheRun) {
   EXPECT_TRUE(planned == read_text(dir / "replay.jsonl")) << "the replay differs";
 }
 
+// One mode, one game: the planner opens mode B by the hidden chord, fills
+// the well past half, leaves the end screen and the run ends on the title
+// menu with mode C unlocked.
+TEST(PlannerRunTest, PlaysOneModeForTheGamesAskedAndEndsTheRun) {
+  GameDirectory game;
+  const std::filesystem::path dir = game.path();
+  constexpr long long frame_limit = 100000;
+  ASSERT_EQ(run_runner("--workdir '" + dir.string() + "' --seed 2 --frames " +
+                       std::to_string(frame_limit) +
+                       " --planner 3 --planner-mode B --games 1 --out /dev/null 2>'" +
+                       (dir / "planned.err").string() + "'"),
+            0)
+      << read_text(dir / "planned.err");
+  const std::string summary = read_text(dir / "planned.err");
+  int a = 0, b = 0, c = 0;
+  long long frames = 0;
+  const auto at = summary.find("entered ");
+  ASSERT_NE(at, std::string::npos) << summary;
+  ASSERT_EQ(std::sscanf(summary.c_str() + at,
+                        "entered %d mode A, %d mode B and %d mode C games in %lld frames", &a, &b,
+                        &c, &frames),
+            4)
+      << summary;
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(c, 0);
+  EXPECT_LT(frames, frame_limit);
+  double par = 0;
+  const auto game_line = summary.find("game 1: mode B, par ");
+  ASSERT_NE(game_line, std::string::npos) << summary;
+  ASSERT_EQ(std::sscanf(summary.c_str() + game_line, "game 1: mode B, par %lf", &par), 1);
+  EXPECT_GE(par, 50.0);
+  // Stored before the run ended: mode C is open.
+  const std::string save = read_text(game.save_file());
+  ASSERT_EQ(save.size(), 112u);
+  EXPECT_EQ(static_cast<unsigned char>(save[4]), 3);
+}
+
 }  // namespace
 }  // namespace vertil::testing

@@ -7,12 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "game/screens/save_record.h"
+#include "tests/runner/runner_process.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace vertil::testing {
@@ -35,11 +34,6 @@ struct PlannedGame {
 
 void PrintTo(const PlannedGame& g, std::ostream* os) {
   *os << g.name;
-}
-
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The int a dump gives the variable, in the first scene that has it; -1
@@ -83,12 +77,12 @@ TEST_P(PlannedGameTest, ReachesItsGoalAndStoresTheUnlock) {
   const std::filesystem::path dir = game.path();
   const std::string script = std::string(VERTIL_SOURCE_DIR) + "/tests/runner/planned/" + g.script;
   ASSERT_TRUE(std::filesystem::is_regular_file(script)) << script;
-  const std::string command = std::string("'") + VERTIL_HEADLESS_PATH + "' --workdir '" +
-                              dir.string() + "' --seed " + std::to_string(g.seed) + " --frames " +
-                              std::to_string(g.frames) + " --input '" + script + "' --dump-at " +
-                              std::to_string(g.end_at) + " --out '" + (dir / "end.jsonl").string() +
-                              "' 2>'" + (dir / "err.txt").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_text(dir / "err.txt");
+  ASSERT_EQ(run_runner("--workdir '" + dir.string() + "' --seed " + std::to_string(g.seed) +
+                       " --frames " + std::to_string(g.frames) + " --input '" + script +
+                       "' --dump-at " + std::to_string(g.end_at) + " --out '" +
+                       (dir / "end.jsonl").string() + "' 2>'" + (dir / "err.txt").string() + "'"),
+            0)
+      << read_text(dir / "err.txt");
 
   // The frame the end screen shows: over the game, which ended as played.
   std::string end = read_text(dir / "end.jsonl");

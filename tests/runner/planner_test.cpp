@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "game/screens/menu_scene.h"
 #include "runner/play_ahead.h"
 #include "runner/steering.h"
+#include "tests/runner/runner_process.h"
 #include "tests/screens/play_script.h"
 #include "tests/screens/screen_fixture.h"
 
@@ -138,17 +137,6 @@ TEST_F(PlannerTest, PutsThePieceAgainstABlockOfItsColour) {
   // the second piece comes, and both explode.
   EXPECT_EQ(lit_when_second_piece_came, 2) << "colour " << colour;
   EXPECT_GE(exploded, 2);
-}
-
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int run_runner(const std::string& arguments) {
-  const std::string command = std::string("'") + VERTIL_HEADLESS_PATH + "' " + arguments;
-  const int status = std::system(command.c_str());
-  return status == -1 ? -1 : (status >> 8) & 0xFF;
 }
 
 // The planner through the runner: the game follows every plan as played

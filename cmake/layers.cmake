@@ -20,6 +20,7 @@ set(VERTIL_LAYERS
     game/rules
     game/screens
     runner
+    launcher
     app)
 
 # Views are made afresh at every configure, so a changed order leaves no

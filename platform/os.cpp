@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/kit.h"
@@ -114,6 +117,30 @@ void DynamicLibrary::close() {
 void* DynamicLibrary::symbol(const std::string& name) const {
   if (handle_ == nullptr) return nullptr;
   return ::dlsym(handle_, name.c_str());
+}
+
+std::string executable_path() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);  // perhaps cut short: ask again with more room
+  }
+}
+
+void replace_process(const std::string& program, const std::vector<std::string>& args,
+                     std::string& error) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  error = std::strerror(errno);
 }
 
 }  // namespace vertil

@@ -48,6 +48,18 @@ class DynamicLibrary {
   void* handle_ = nullptr;
 };
 
+// The path of the running program's own file, links resolved; empty when
+// the system does not tell.
+std::string executable_path();
+
+// Replaces this process by `program` (a path, never searched for) with
+// `args` as its arguments after the program itself, keeping the
+// environment and the working directory. No shell is involved, so nothing
+// in the arguments is interpreted. Returns only when the program could not
+// be started, with `error` saying why in the system's words.
+void replace_process(const std::string& program, const std::vector<std::string>& args,
+                     std::string& error);
+
 // File name of the tune library on this platform.
 inline constexpr const char* tune_library_file = "libpxtone.so";
 

@@ -30,6 +30,15 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 cd "$build"
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)"
 
+# The Debian package, built from the Release build directory play.sh uses
+# (build/, compiles shared through ccache) and checked as an archive and a
+# player would meet it: control fields, contents, lintian, and the unpacked
+# game storing its save file in a fresh home.
+cd "$root"
+echo "== package"
+deb=$(bash scripts/package.sh | tail -n 1)
+python3 tests/install/check_deb.py "$deb"
+
 # Short fuzzing and soak runs; either fails the script when it finds a crash,
 # a sanitizer report, a leak or a run that stops early. The fuzz build reads
 # the data this build generated instead of generating its own; the soak runs

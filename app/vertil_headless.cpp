@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     std::cerr << "vertil-headless: " << error << "\n"
               << "usage: vertil-headless --workdir DIR --seed N --frames N [--input FILE]\n"
               << "       [--dump-every K] [--dump-at F1,F2,...] [--out FILE]\n"
-              << "       [--autoplay SEED] [--save-input FILE]\n"
+              << "       [--autoplay SEED | --planner SEED [--planner-mode A|B|C] [--games N]]\n"
+              << "       [--save-input FILE]\n"
               << "   or: vertil-headless --verify FILE [--workdir DIR]\n"
               << "   or: vertil-headless --replay FILE [--workdir DIR] [--dump-every K]\n"
               << "       [--dump-at F1,F2,...] [--out FILE]\n";

@@ -30,6 +30,11 @@ Core* Obj::hub() {
   return owner_ == nullptr ? nullptr : owner_->hub();
 }
 
+void Obj::set_scene(SceneBase* scene) {
+  owner_ = scene;
+  footprint_.set_partition(scene);
+}
+
 void Obj::set_x_span(double left, double width) {
   position_.real(left + width / 2);
   if (width != 0) width_ = width;

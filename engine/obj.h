@@ -63,6 +63,9 @@ class Obj : public Values {
   virtual Obj* window();
   virtual Core* hub();
   void set_owner(SceneBase* p) { owner_ = p; }
+  // Owner and footprint both in that scene: for an object whose scene was
+  // copied. A window rebinds its layers and its helper objects too.
+  virtual void set_scene(SceneBase* scene);
   virtual SceneBase* owner() const { return owner_; }
 
   void set_kind(int k) { kind_ = k; }

@@ -23,10 +23,12 @@ class SceneBase : public Partition {
   class Cache {
    public:
     virtual ~Cache() = default;
+    // A cache for a copy of the scene: what stays true of the copied
+    // objects may be kept, the rest is rebuilt on first use.
+    virtual std::unique_ptr<Cache> clone() const = 0;
   };
 
   explicit SceneBase(double cell_size) : Partition(cell_size) {}
-  SceneBase(const SceneBase&) = delete;
   SceneBase& operator=(const SceneBase&) = delete;
   virtual ~SceneBase() = default;
 
@@ -43,6 +45,11 @@ class SceneBase : public Partition {
   // Null until the probes first set it.
   Cache* cache() const { return cache_.get(); }
   void set_cache(std::unique_ptr<Cache> cache) { cache_ = std::move(cache); }
+
+ protected:
+  // For a scene that copies itself: the same partition, a clone of the cache.
+  SceneBase(const SceneBase& source)
+      : Partition(source), cache_(source.cache_ ? source.cache_->clone() : nullptr) {}
 
  private:
   std::unique_ptr<Cache> cache_;

@@ -1,12 +1,8 @@
 #include "runner/autoplay.h"
 
-#include "game/screens/difficulty_screen.h"
 #include "game/screens/menu_items.h"
-#include "game/screens/menu_scene.h"
-#include "game/screens/mode_scenes.h"
-#include "game/screens/options_screen.h"
-#include "game/screens/pause_menu.h"
 #include "platform/kit.h"
+#include "runner/scene_kinds.h"
 #include "shell/loop.h"
 
 namespace vertil {
@@ -21,22 +17,6 @@ constexpr int back_item = 2;
 constexpr int quit_item = 1;
 // A scene whose "fade" is 0 takes input; every screen uses 0 for "shown".
 constexpr int settled = 0;
-
-bool is_pause(Callback c) {
-  return c == pause_scene<Mode::a> || c == pause_scene<Mode::b> || c == pause_scene<Mode::c>;
-}
-
-int mode_of(Callback c) {
-  if (c == mode_a_scene) return 0;
-  if (c == mode_b_scene) return 1;
-  if (c == mode_c_scene) return 2;
-  return -1;
-}
-
-// Up or down, whichever the wrapping highlight reaches the target by.
-int toward(int select, int target) {
-  return select < target ? pad::down : pad::up;
-}
 
 }  // namespace
 
@@ -58,24 +38,29 @@ int Autoplay::tap(int bits) {
 }
 
 int Autoplay::next(Loop& root) {
-  Loop* scene = &root;
-  while (scene->child() != nullptr) scene = scene->child();
-  const Callback c = scene->callback();
-  if (c == menu_scene) return menu(*scene);
-  if (c == options_scene) return options(*scene);
-  if (c == difficulty_scene) return difficulty();
-  if (is_pause(c)) return pause(*scene);
-  if (const int mode = mode_of(c); mode >= 0) {
-    if (!in_play_) {
-      in_play_ = true;
-      quitting_ = false;
-      ++games_[mode];
-      play_left_ = 600 + below(5400);
-    }
-    return play(*scene);
+  Loop& scene = innermost_scene(root);
+  switch (screen_of(scene)) {
+    case Screen::menu:
+      return menu(scene);
+    case Screen::options:
+      return options(scene);
+    case Screen::difficulty:
+      return difficulty();
+    case Screen::pause:
+      return pause(scene);
+    case Screen::play:
+      if (!in_play_) {
+        in_play_ = true;
+        quitting_ = false;
+        ++games_[mode_of(scene.callback())];
+        play_left_ = 600 + below(5400);
+      }
+      return play(scene);
+    case Screen::end:
+      // It takes button 1 or 2 once the water is up.
+      return end_screen();
   }
-  // Otherwise an end screen: it takes button 1 or 2 once the water is up.
-  return end_screen();
+  return 0;
 }
 
 int Autoplay::menu(Loop& menu) {
@@ -92,7 +77,7 @@ int Autoplay::menu(Loop& menu) {
   if (play_item_obj.get_int("mode_max") < mode_count) return unlock_chord;
   const int target = to_options_ ? options_item_index : play_item;
   const int select = menu.get_int("select");
-  if (select != target) return tap(toward(select, target));
+  if (select != target) return tap(toward_item(select, target));
   if (target == play_item && play_item_obj.get_int("mode") != next_mode_) return tap(pad::right);
   if (target == options_item_index) {
     to_options_ = false;
@@ -177,7 +162,7 @@ int Autoplay::pause(Loop& scene) {
   if (scene.get_int("fade") != settled) return 0;
   const int select = scene.get_int("select");
   if (quitting_) {
-    if (select != quit_item) return tap(toward(select, quit_item));
+    if (select != quit_item) return tap(toward_item(select, quit_item));
     return tap(pad::button1);
   }
   if (pause_wait_ > 0) {
@@ -185,7 +170,7 @@ int Autoplay::pause(Loop& scene) {
     return 0;
   }
   // Leave the pause by its key or through "continue".
-  if (select != 0) return tap(toward(select, 0));
+  if (select != 0) return tap(toward_item(select, 0));
   return tap(below(2) == 0 ? pad::button9 : pad::button1);
 }
 

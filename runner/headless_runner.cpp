@@ -11,6 +11,7 @@
 #include "platform/os_files.h"
 #include "runner/autoplay.h"
 #include "runner/input_script.h"
+#include "runner/planner.h"
 #include "runner/run_support.h"
 #include "runner/state_dump.h"
 #include "shell/loop.h"
@@ -24,6 +25,32 @@ std::string script_line(long long frame, int bits) {
   char hex[16];
   const auto end = std::to_chars(hex, hex + sizeof hex, bits, 16).ptr;
   return std::to_string(frame) + ' ' + std::string(hex, end) + '\n';
+}
+
+void report_planner(const Planner& planner, long long frames) {
+  std::cerr << "vertil-headless: planner entered " << planner.games(0) << " mode A, "
+            << planner.games(1) << " mode B and " << planner.games(2) << " mode C games in "
+            << frames << " frames; " << planner.pieces_planned() << " pieces planned, "
+            << planner.plans_broken() << " plans broken, " << planner.thinking_seconds()
+            << " s thinking, " << planner.longest_thought() * 1000 << " ms at most\n";
+  constexpr const char* mode_names[] = {"A", "B", "C"};
+  int game = 0;
+  for (const GameResult& r : planner.results()) {
+    std::cerr << "vertil-headless: game " << ++game << ": mode " << mode_names[r.mode];
+    if (r.end_frame == 0) {
+      std::cerr << " still running at the end, frames " << r.start_frame << "-\n";
+      continue;
+    }
+    if (r.mode == 1) {
+      std::cerr << ", par " << r.par << " %, " << r.blocks << " blocks";
+    } else {
+      if (r.mode == 0) std::cerr << " difficulty " << r.difficulty;
+      std::cerr << ", level " << r.level << (r.cleared ? " (cleared)" : "") << ", " << r.blocks
+                << " blocks";
+      if (r.mode == 0) std::cerr << ", score " << r.score;
+    }
+    std::cerr << ", frames " << r.start_frame << "-" << r.end_frame << "\n";
+  }
 }
 
 }  // namespace
@@ -71,6 +98,7 @@ int run_headless(const RunnerOptions& options) {
   Loop* root = nullptr;
   long long frame = 0;  // the frame about to be shown
   Autoplay autoplay(options.autoplay_seed);
+  Planner planner(options.planner_seed, options.planner_mode);
   int last_bits = 0;
   // Written as a change, in the input script's format, so the file replays.
   const auto set_bits = [&](long long at, int bits) {
@@ -82,15 +110,18 @@ int run_headless(const RunnerOptions& options) {
   set_bits(0, script.bits_at(0));
   kit.set_flip_hook([&](HeadlessKit& k) {
     if (root != nullptr && dumper.wanted(frame)) dumper.dump(frame, *root);
-    const int chosen = options.autoplay && root != nullptr ? autoplay.next(*root) : 0;
+    int chosen = 0;
+    if (root != nullptr && options.autoplay) chosen = autoplay.next(*root);
+    if (root != nullptr && options.planner) chosen = planner.next(*root);
     ++frame;
     // A lost dump or script line ends the run: what follows could not be
     // trusted to be complete.
     const bool write_failed = !out.error().empty() || !played.error().empty();
-    if (frame >= options.frames || write_failed) {
+    const bool games_done = options.games > 0 && planner.games_ended() >= options.games;
+    if (frame >= options.frames || write_failed || games_done) {
       k.request_close();
     } else {
-      set_bits(frame, options.autoplay ? chosen : script.bits_at(frame));
+      set_bits(frame, options.autoplay || options.planner ? chosen : script.bits_at(frame));
     }
   });
   // A root scene that ends by itself before the last frame: dump the state
@@ -115,6 +146,7 @@ int run_headless(const RunnerOptions& options) {
               << " mode C games and opened the options " << autoplay.option_visits() << " times in "
               << frame << " frames\n";
   }
+  if (options.planner) report_planner(planner, frame);
   return dumps_written && script_written ? runner_ok : runner_write_failed;
 }
 

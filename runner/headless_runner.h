@@ -3,7 +3,8 @@
 //
 //   vertil-headless --workdir DIR --seed N --frames N [--input FILE]
 //                   [--dump-every K] [--dump-at F1,F2,...] [--out FILE]
-//                   [--autoplay SEED] [--save-input FILE]
+//                   [--autoplay SEED] [--planner SEED] [--save-input FILE]
+//                   [--planner-mode A|B|C] [--games N]
 //   vertil-headless --verify FILE [--workdir DIR]
 //   vertil-headless --replay FILE [--workdir DIR] [--dump-every K]
 //                   [--dump-at F1,F2,...] [--out FILE]
@@ -32,6 +33,15 @@ struct RunnerOptions {
   // chose can be written out as a script that replays the run.
   bool autoplay = false;
   std::uint32_t autoplay_seed = 0;
+  // The planning player of runner/planner.h instead of a script. It plays
+  // the modes in turn, or only planner_mode (0, 1, 2 for A, B, C) when that
+  // is not -1; a run given `games` ends once that many of its games have
+  // been played and left through their end screen, their results stored
+  // (0: it plays on to --frames).
+  bool planner = false;
+  std::uint32_t planner_seed = 0;
+  int planner_mode = -1;
+  long long games = 0;
   std::string save_input_file;
   // A replay file to verify, or to play with dumps (frames counted from the
   // replay's first); neither goes with --seed, --frames, --input, --autoplay

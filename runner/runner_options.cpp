@@ -65,6 +65,17 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
     } else if (name == "--autoplay") {
       options.autoplay = true;
       ok = to_number(value, options.autoplay_seed);
+    } else if (name == "--planner") {
+      options.planner = true;
+      ok = to_number(value, options.planner_seed);
+    } else if (name == "--planner-mode") {
+      const std::string modes = "ABC";
+      options.planner_mode = value.size() == 1 && modes.find(value[0]) != std::string::npos
+                                 ? static_cast<int>(modes.find(value[0]))
+                                 : -1;
+      ok = options.planner_mode >= 0;
+    } else if (name == "--games") {
+      ok = to_number(value, options.games) && options.games > 0;
     } else if (name == "--save-input") {
       options.save_input_file = value;
       ok = !value.empty();
@@ -111,6 +122,14 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
   }
   if (options.autoplay && !options.input_file.empty()) {
     error = "--autoplay and --input cannot be given together";
+    return false;
+  }
+  if (options.planner && (options.autoplay || !options.input_file.empty())) {
+    error = "--planner cannot be given with --autoplay or --input";
+    return false;
+  }
+  if (!options.planner && (seen.count("--planner-mode") != 0 || seen.count("--games") != 0)) {
+    error = "--planner-mode and --games need --planner";
     return false;
   }
   return true;

@@ -12,6 +12,9 @@ class Obj;
 class Hit {
  public:
   explicit Hit(SceneBase* scene) : scene_(scene) {}
+  // The scene whose objects object_at hands out (a copied table moves to
+  // the copy of its scene).
+  void set_scene(SceneBase* scene) { scene_ = scene; }
 
   void insert(int id) { ids_.insert(id); }
   // True when the id was present.

@@ -2,6 +2,11 @@
 
 namespace vertil {
 
+void Label::set_scene(SceneBase* scene) {
+  scene_ = scene;
+  for (auto& [name, set] : labels_) set.set_scene(scene);
+}
+
 void Label::add(const std::string& name, int id) {
   auto it = labels_.find(name);
   if (it == labels_.end()) it = labels_.emplace(name, Hit(scene_)).first;

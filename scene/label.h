@@ -12,6 +12,8 @@ namespace vertil {
 class Label {
  public:
   explicit Label(SceneBase* scene) : scene_(scene) {}
+  // Rebinds the table and every set in it to that scene.
+  void set_scene(SceneBase* scene);
 
   // Creates the name's set on first use.
   void add(const std::string& name, int id);

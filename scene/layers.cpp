@@ -37,6 +37,11 @@ void Layers::step_all() {
   }
 }
 
+void Layers::set_scene(SceneBase* scene) {
+  scene_ = scene;
+  for (auto& [name, layer] : layers_) layer.set_scene(scene);
+}
+
 void Layers::add_layer(const std::string& name) {
   if (layers_.find(name) != layers_.end()) return;
   layers_.emplace(name, Layer(scene_));

@@ -16,6 +16,7 @@ class SceneBase;
 class Layer {
  public:
   explicit Layer(SceneBase* scene) : scene_(scene) {}
+  void set_scene(SceneBase* scene) { scene_ = scene; }
 
   void insert(int id) { ids_.insert(id); }
   bool erase(int id) { return ids_.erase(id); }
@@ -34,6 +35,8 @@ class Layer {
 class Layers {
  public:
   explicit Layers(SceneBase* scene) : scene_(scene) {}
+  // Rebinds the list and every layer in it to that scene.
+  void set_scene(SceneBase* scene);
 
   // Walk a copy of the order, so callbacks may add or reorder layers;
   // names that no longer have a layer are skipped.

@@ -17,6 +17,16 @@ Cwindow::Cwindow(Loop* owner, std::string name, Callback callback)
   set_callback(callback);
 }
 
+void Cwindow::set_scene(SceneBase* scene) {
+  Obj::set_scene(scene);
+  layers_.set_scene(scene);
+  for (Obj* o :
+       {static_cast<Obj*>(&view_), static_cast<Obj*>(&follow_rect_), static_cast<Obj*>(&bounds_),
+        static_cast<Obj*>(&local_mouse_), static_cast<Obj*>(&view_mouse_)}) {
+    o->set_scene(scene);
+  }
+}
+
 void Cwindow::add(const Obj& object) {
   Obj copy = object;
   copy.set_window_name(name_);

@@ -22,6 +22,7 @@ class Cwindow : public Obj {
   // Own callback and age, the mouse copies, the layers, then the view.
   void step() override;
 
+  void set_scene(SceneBase* scene) override;
   const std::string& name() const { return name_; }
   // Queues a copy of the object for the scene, stamped with this window's
   // name and kind 3; it enters the table at the next flush.

@@ -32,6 +32,33 @@ Loop::Loop(Core* hub, Loop* parent, Callback callback)
   set_kind(obj_kind::scene);
 }
 
+Loop::Loop(const Loop& source, Core* hub)
+    : SceneBase(source),
+      Cwindow(source),
+      hub_(hub),
+      frame_start_(source.frame_start_),
+      first_frame_(source.first_frame_),
+      parent_(nullptr),
+      slot_count_(source.slot_count_),
+      pad_(source.pad_),
+      mouse_(source.mouse_),
+      window_order_(source.window_order_),
+      windows_(source.windows_),
+      objects_(source.objects_),
+      free_ids_(source.free_ids_),
+      destroy_queue_(source.destroy_queue_),
+      pending_(source.pending_),
+      labels_(source.labels_),
+      hits_(source.hits_) {
+  set_scene(this);
+  mouse_.set_scene(this);
+  for (auto& [name, window] : windows_) window.set_scene(this);
+  for (Obj& o : objects_) o.set_scene(this);
+  for (Obj& o : pending_) o.set_scene(this);
+  labels_.set_scene(this);
+  hits_.set_scene(this);
+}
+
 Kit& Loop::kit() {
   return hub_->kit();
 }

@@ -26,6 +26,14 @@ class Loop final : public SceneBase, public Cwindow {
  public:
   // Sizes itself to the kit's screen; kind 1.
   Loop(Core* hub, Loop* parent, Callback callback);
+  // A copy of the scene that runs on its own, on the given hub: the same
+  // variables, windows, objects, layers, labels, hit table and partition,
+  // each rebound to the copy; no parent and no child. Stepping the copy
+  // plays the scene ahead exactly and leaves the source as it was. The hub
+  // is all the two can share, and it holds the piece bags and the random
+  // source: a copy that must not disturb the running game gets a hub of
+  // its own.
+  Loop(const Loop& source, Core* hub);
   Loop(const Loop&) = delete;
   Loop& operator=(const Loop&) = delete;
   ~Loop() override = default;

@@ -15,6 +15,12 @@ namespace vertil {
 
 class ProbeCache final : public SceneBase::Cache {
  public:
+  // The outlines stay true of the copied objects; the probe is made anew.
+  std::unique_ptr<SceneBase::Cache> clone() const override {
+    auto copy = std::make_unique<ProbeCache>();
+    copy->outlines_ = outlines_;
+    return copy;
+  }
   OutlineCache& outlines() { return outlines_; }
   // The reused probe, made a copy of the object.
   Simulate& motion_probe(const Obj& object) {

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "runner/headless_runner.h"
+#include "tests/runner/runner_process.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace vertil::testing {
@@ -39,26 +38,15 @@ TEST(AutoplayOptionsTest, RefusesAScriptBesideIt) {
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--autoplay", "x"}, p, error));
 }
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int run(const std::string& arguments) {
-  const std::string command = std::string("'") + VERTIL_HEADLESS_PATH + "' " + arguments;
-  const int status = std::system(command.c_str());
-  return status == -1 ? -1 : (status >> 8) & 0xFF;
-}
-
 TEST(AutoplayRunTest, PlaysEveryModeAndItsScriptReplaysTheRun) {
   GameDirectory game;
   const std::filesystem::path dir = game.path();
   const std::string common =
       "--workdir '" + dir.string() + "' --seed 3 --frames 12000 " + "--dump-every 1500 ";
-  ASSERT_EQ(
-      run(common + "--autoplay 5 --save-input '" + (dir / "played.txt").string() + "' --out '" +
-          (dir / "auto.jsonl").string() + "' 2>'" + (dir / "auto.err").string() + "'"),
-      0)
+  ASSERT_EQ(run_runner(common + "--autoplay 5 --save-input '" + (dir / "played.txt").string() +
+                       "' --out '" + (dir / "auto.jsonl").string() + "' 2>'" +
+                       (dir / "auto.err").string() + "'"),
+            0)
       << read_text(dir / "auto.err");
   const std::string summary = read_text(dir / "auto.err");
   const auto at = summary.find("entered ");
@@ -78,8 +66,8 @@ TEST(AutoplayRunTest, PlaysEveryModeAndItsScriptReplaysTheRun) {
 
   // The played games stored records; start the replay from the same state.
   std::filesystem::remove(game.save_file());
-  ASSERT_EQ(run(common + "--input '" + (dir / "played.txt").string() + "' --out '" +
-                (dir / "replay.jsonl").string() + "' 2>/dev/null"),
+  ASSERT_EQ(run_runner(common + "--input '" + (dir / "played.txt").string() + "' --out '" +
+                       (dir / "replay.jsonl").string() + "' 2>/dev/null"),
             0);
   const std::string played = read_text(dir / "auto.jsonl");
   EXPECT_EQ(std::count(played.begin(), played.end(), '\n'), 9);

@@ -69,6 +69,25 @@ TEST(RunnerOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.out_file, "o.jsonl");
 }
 
+// The planner alone in one mode, for a given number of games.
+TEST(RunnerOptionsTest, ReadsThePlannersModeAndGames) {
+  RunnerOptions o;
+  std::string error;
+  ASSERT_TRUE(parse_runner_options({"--workdir", "w", "--seed", "1", "--frames", "10", "--planner",
+                                    "5", "--planner-mode", "B", "--games", "2"},
+                                   o, error))
+      << error;
+  EXPECT_TRUE(o.planner);
+  EXPECT_EQ(o.planner_seed, 5u);
+  EXPECT_EQ(o.planner_mode, 1);
+  EXPECT_EQ(o.games, 2);
+  RunnerOptions in_turn;
+  ASSERT_TRUE(parse_runner_options(
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "5"}, in_turn, error));
+  EXPECT_EQ(in_turn.planner_mode, -1);
+  EXPECT_EQ(in_turn.games, 0);
+}
+
 TEST(RunnerOptionsTest, RefusesWhatItCannotRun) {
   const std::vector<std::vector<std::string>> bad = {
       {"--seed", "1", "--frames", "10"},
@@ -79,6 +98,11 @@ TEST(RunnerOptionsTest, RefusesWhatItCannotRun) {
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--dump-at", "1,,2"},
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--frames", "11"},
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--colour", "red"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "1", "--planner-mode", "D"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "1", "--planner-mode", "AB"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "1", "--games", "0"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner-mode", "A"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--autoplay", "1", "--games", "1"},
   };
   for (const auto& args : bad) {
     RunnerOptions o;

@@ -1,0 +1,103 @@
+// A player that plays well, for demonstrations and for proving the game's
+// longest paths end to end.
+//
+// From the title menu it plays the three modes in turn (mode A at
+// difficulty 1; the unlock chord opens B or C only while they are still
+// locked), and leaves each end screen as soon as it takes input. In play,
+// each new piece is planned once: the places a straight fall could leave it
+// are imagined and judged, the best of them are then steered for real with
+// the pad on copies of the game (runner/play_ahead.h), and the one whose
+// outcome judges best is played by pressing exactly the bits that got it
+// there. The game only ever sees pad bits, as from a person.
+//
+// Everything it does follows from the planner seed (which breaks near ties)
+// and what the game shows, so a run repeats exactly, and the runner can
+// keep the bits as an input script that replays it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/placement_search.h"
+
+namespace vertil {
+
+class Loop;
+class PlayAhead;
+
+// How a finished game ended, read from its scene when the end screen shows.
+struct GameResult {
+  int mode = 0;
+  int difficulty = 0;
+  int level = 0;
+  int blocks = 0;  // exploded (modes A and C), landed (mode B)
+  int score = 0;
+  double par = 0;
+  bool cleared = false;
+  long long start_frame = 0;  // the first frame of the game's scene
+  long long end_frame = 0;    // the frame its end screen first showed
+};
+
+class Planner {
+ public:
+  // only_mode: 0, 1 or 2 to play that mode every time; -1 for all in turn.
+  explicit Planner(std::uint32_t seed, int only_mode = -1);
+  ~Planner();
+  Planner(const Planner&) = delete;
+  Planner& operator=(const Planner&) = delete;
+
+  // The pad bits for the frame after the one root is showing (called once
+  // a frame, after the draw, before the step), like the autoplay's.
+  int next(Loop& root);
+
+  long long games(int mode) const { return games_[mode]; }
+  const std::vector<GameResult>& results() const { return results_; }
+  // Games played and left: back on the title menu, their result stored.
+  long long games_ended() const { return ended_; }
+  // Pieces planned, and plans the game did not follow as played ahead
+  // (each is planned again from where the game stands).
+  long long pieces_planned() const { return pieces_; }
+  long long plans_broken() const { return broken_; }
+  // Processor time spent planning, in seconds, and the most one piece took.
+  double thinking_seconds() const { return thinking_; }
+  double longest_thought() const { return longest_; }
+
+  // Plans the falling piece of a play mode's scene from the frame shown:
+  // the bits to press from the next frame on. Exposed for benchmarks.
+  Played plan_piece(Loop& scene);
+
+ private:
+  int tap(int bits);
+  int menu(Loop& menu);
+  int difficulty(Loop& screen);
+  int play(Loop& scene);
+  int end_screen(Loop& screen);
+  std::vector<int> coming_colours(int next_colour) const;
+
+  std::uint32_t seed_;
+  int only_mode_;
+  long long ended_ = 0;
+  std::unique_ptr<PlayAhead> ahead_;
+  long long frame_ = -1;
+  bool released_ = true;
+  int next_mode_ = 0;
+  bool in_play_ = false;
+  bool result_taken_ = false;
+  long long games_[3] = {0, 0, 0};
+  std::vector<GameResult> results_;
+  // The colours of this game's pieces so far, the falling one last: the
+  // colours come round in a fixed order, which a watchful player learns.
+  std::vector<int> colours_seen_;
+  Played plan_;
+  std::size_t step_ = 0;
+  // How long pieces have been taking lately, in frames.
+  double frames_per_piece_ = 20;
+  long long pieces_ = 0;
+  long long broken_ = 0;
+  double thinking_ = 0;
+  double longest_ = 0;
+};
+
+}  // namespace vertil

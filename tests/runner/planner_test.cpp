@@ -1,0 +1,219 @@
+// The planning player: its model of the piece's sideways motion, a plan
+// that reaches a block of the piece's colour, and whole runs that the game
+// follows exactly and that replay from the pad bits kept.
+#include "runner/planner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/rules/landed_block.h"
+#include "game/screens/menu_scene.h"
+#include "runner/play_ahead.h"
+#include "runner/steering.h"
+#include "tests/runner/runner_process.h"
+#include "tests/screens/play_script.h"
+#include "tests/screens/screen_fixture.h"
+
+namespace vertil::testing {
+namespace {
+
+// Pad bits held frame after frame, from a piece falling in the open.
+struct SideCase {
+  const char* name;
+  std::vector<int> bits;
+};
+
+void PrintTo(const SideCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SideModelTest : public ScreenTest, public ::testing::WithParamInterface<SideCase> {};
+
+// The planner predicts where its presses take the piece: the model must
+// agree with the game to the pixel, accelerating, at the limit, coasting
+// and braking.
+TEST_P(SideModelTest, AgreesWithThePieceInTheGame) {
+  const SideCase& c = GetParam();
+  // Into mode A; once the piece is in the well, down until it is clear of
+  // the chute.
+  Input input = start_mode_a();
+  input[140] = pad::down;
+  input[152] = 0;
+  constexpr long long copied_at = 160;
+  root(menu_scene);
+  PlayAhead ahead;
+  ASSERT_TRUE(ahead.ready());
+  int checked = 0;
+  run(copied_at + 1, input, [&](long long frame, Loop& menu) {
+    if (frame != copied_at) return;
+    ASSERT_NE(menu.child(), nullptr);
+    std::unique_ptr<Loop> copy = ahead.copy(*menu.child(), data_);
+    const SideMotion motion = side_motion_of(*copy);
+    Obj* piece = falling_piece(*copy);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_GT(piece->top(), 64) << "out of the chute";
+    SideState expected{piece->x(), piece->get_real("action_moveCount"), piece->get_int("turnFlag")};
+    for (const int bits : c.bits) {
+      expected = step_sideways(expected, copy->pad().current(), motion);
+      PlayAhead::advance(*copy, bits);
+      piece = falling_piece(*copy);
+      ASSERT_NE(piece, nullptr);
+      // Falling moves the piece a few billionths sideways (the cosine of 90
+      // degrees is not quite 0); the model counts whole pixels.
+      ASSERT_NEAR(piece->x(), expected.x, 1e-5) << "after " << checked << " frames";
+      ASSERT_EQ(piece->get_real("action_moveCount"), expected.speed);
+      ++checked;
+    }
+    EXPECT_EQ(coast_to(expected, motion), [&] {
+      SideState s = expected;
+      for (int i = 0; i < 40; ++i) s = step_sideways(s, 0, motion);
+      return s.x;
+    }());
+  });
+  EXPECT_EQ(checked, static_cast<int>(c.bits.size()));
+}
+
+constexpr int R = pad::right;
+constexpr int L = pad::left;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SideModelTest,
+    ::testing::Values(SideCase{"HeldToTheLimit", {R, R, R, R, R, R, R, R, R, R, R, R}},
+                      SideCase{"TappedThenCoasting", {L, 0, 0, 0, 0, 0, 0, 0, 0}},
+                      SideCase{"BrakedToAStopThenBack", {R, R, R, L, L, L, L, L, L, L, L}},
+                      SideCase{"BothHeldGoLeft", {L | R, L | R, L | R, 0, 0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class PlannerTest : public ScreenTest {};
+
+// A block of the first piece's colour on the floor at the left: the
+// planner puts the piece against it, the two ignite and explode.
+TEST_F(PlannerTest, PutsThePieceAgainstABlockOfItsColour) {
+  root(menu_scene);
+  Planner planner(1);
+  bool placed = false;
+  int colour = -1;
+  long long frame = 0;
+  int exploded = 0;
+  int lit_when_second_piece_came = -1;
+  kit_.set_flip_hook([&](HeadlessKit& k) {
+    Loop& menu = *root_;
+    Loop* game = menu.child();
+    if (game != nullptr) exploded = game->get_int("block");
+    if (game != nullptr && planner.pieces_planned() == 2 && lit_when_second_piece_came < 0) {
+      lit_when_second_piece_came = 0;
+      for (int id = 0; id < game->id(); ++id) {
+        Obj& o = game->object(id);
+        if (!o.ended() && o.label() == "block" && o.cell() == colour &&
+            o.get_int("dead_count") != 0) {
+          ++lit_when_second_piece_came;
+        }
+      }
+    }
+    if (game != nullptr && !placed && game->get_int("ready") == 2) {
+      colour = game->get_int("nextblock_color");
+      Obj block(game, "block", "default", block_callback<Mode::a>, 60, 448 - 32 - 0.5, 32, 32, 0);
+      block.set_image("square32x32", colour);
+      block.set_int("action_fallFlag", 1);
+      game->window("stage")->add(block);
+      placed = true;
+    }
+    k.set_pad_bits(planner.next(menu));
+    if (++frame >= 600) k.request_close();
+  });
+  root_->run();
+  kit_.set_flip_hook({});
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(planner.pieces_planned() > 1, true);
+  EXPECT_EQ(planner.plans_broken(), 0);
+  // The first piece came to rest against the block: both are burning when
+  // the second piece comes, and both explode.
+  EXPECT_EQ(lit_when_second_piece_came, 2) << "colour " << colour;
+  EXPECT_GE(exploded, 2);
+}
+
+// The planner through the runner: the game follows every plan as played
+// ahead, blocks explode, and the pad bits kept replay the run exactly.
+TEST(PlannerRunTest, FollowsEveryPlanAndItsScriptReplaysTheRun) {
+  GameDirectory game;
+  const std::filesystem::path dir = game.path();
+  const std::string common =
+      "--workdir '" + dir.string() + "' --seed 4 --frames 2500 --dump-every 500 ";
+  ASSERT_EQ(run_runner(common + "--planner 4 --save-input '" + (dir / "played.txt").string() +
+                       "' --out '" + (dir / "planned.jsonl").string() + "' 2>'" +
+                       (dir / "planned.err").string() + "'"),
+            0)
+      << read_text(dir / "planned.err");
+  const std::string summary = read_text(dir / "planned.err");
+  int a = 0, b = 0, c = 0;
+  long long frames = 0, pieces = 0, broken = -1;
+  const auto at = summary.find("entered ");
+  ASSERT_NE(at, std::string::npos) << summary;
+  ASSERT_EQ(std::sscanf(summary.c_str() + at,
+                        "entered %d mode A, %d mode B and %d mode C games in %lld frames; %lld "
+                        "pieces planned, %lld plans broken",
+                        &a, &b, &c, &frames, &pieces, &broken),
+            6)
+      << summary;
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(frames, 2500);
+  EXPECT_GT(pieces, 20);
+  EXPECT_EQ(broken, 0);
+  const std::string planned = read_text(dir / "planned.jsonl");
+  // Level 2 or more: ten blocks exploded within the run.
+  EXPECT_NE(planned.find("\"level\":{\"kind\":1,\"int\":2"), std::string::npos);
+
+  std::filesystem::remove(game.save_file());
+  ASSERT_EQ(run_runner(common + "--input '" + (dir / "played.txt").string() + "' --out '" +
+                       (dir / "replay.jsonl").string() + "' 2>/dev/null"),
+            0);
+  EXPECT_TRUE(planned == read_text(dir / "replay.jsonl")) << "the replay differs";
+}
+
+// One mode, one game: the planner opens mode B by the hidden chord, fills
+// the well past half, leaves the end screen and the run ends on the title
+// menu with mode C unlocked.
+TEST(PlannerRunTest, PlaysOneModeForTheGamesAskedAndEndsTheRun) {
+  GameDirectory game;
+  const std::filesystem::path dir = game.path();
+  constexpr long long frame_limit = 100000;
+  ASSERT_EQ(run_runner("--workdir '" + dir.string() + "' --seed 2 --frames " +
+                       std::to_string(frame_limit) +
+                       " --planner 3 --planner-mode B --games 1 --out /dev/null 2>'" +
+                       (dir / "planned.err").string() + "'"),
+            0)
+      << read_text(dir / "planned.err");
+  const std::string summary = read_text(dir / "planned.err");
+  int a = 0, b = 0, c = 0;
+  long long frames = 0;
+  const auto at = summary.find("entered ");
+  ASSERT_NE(at, std::string::npos) << summary;
+  ASSERT_EQ(std::sscanf(summary.c_str() + at,
+                        "entered %d mode A, %d mode B and %d mode C games in %lld frames", &a, &b,
+                        &c, &frames),
+            4)
+      << summary;
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(c, 0);
+  EXPECT_LT(frames, frame_limit);
+  double par = 0;
+  const auto game_line = summary.find("game 1: mode B, par ");
+  ASSERT_NE(game_line, std::string::npos) << summary;
+  ASSERT_EQ(std::sscanf(summary.c_str() + game_line, "game 1: mode B, par %lf", &par), 1);
+  EXPECT_GE(par, 50.0);
+  // Stored before the run ended: mode C is open.
+  const std::string save = read_text(game.save_file());
+  ASSERT_EQ(save.size(), 112u);
+  EXPECT_EQ(static_cast<unsigned char>(save[4]), 3);
+}
+
+}  // namespace
+}  // namespace vertil::testing

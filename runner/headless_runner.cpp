@@ -35,7 +35,7 @@ void report_planner(const Planner& planner, long long frames) {
             << " s thinking, " << planner.longest_thought() * 1000 << " ms at most\n";
   constexpr const char* mode_names[] = {"A", "B", "C"};
   int game = 0;
-  for (const GameResult& r : planner.results()) {
+  for (const PlannedGame& r : planner.results()) {
     std::cerr << "vertil-headless: game " << ++game << ": mode " << mode_names[r.mode];
     if (r.end_frame == 0) {
       std::cerr << " still running at the end, frames " << r.start_frame << "-\n";

@@ -102,7 +102,7 @@ int Planner::end_screen(Loop& screen) {
   if (!result_taken_ && !results_.empty() && screen.parent() != nullptr) {
     result_taken_ = true;
     Loop& game = *screen.parent();
-    GameResult& r = results_.back();
+    PlannedGame& r = results_.back();
     r.difficulty = game.get_int("difficulty");
     r.level = game.get_int("level");
     r.blocks = game.get_int("block");
@@ -120,7 +120,7 @@ int Planner::play(Loop& scene) {
     result_taken_ = false;
     const int mode = mode_of(scene.callback());
     ++games_[mode];
-    GameResult r;
+    PlannedGame r;
     r.mode = mode;
     r.start_frame = frame_;
     results_.push_back(r);

@@ -27,8 +27,9 @@ namespace vertil {
 class Loop;
 class PlayAhead;
 
-// How a finished game ended, read from its scene when the end screen shows.
-struct GameResult {
+// How a game the planner played ended, read from its scene when the end
+// screen shows.
+struct PlannedGame {
   int mode = 0;
   int difficulty = 0;
   int level = 0;
@@ -53,7 +54,7 @@ class Planner {
   int next(Loop& root);
 
   long long games(int mode) const { return games_[mode]; }
-  const std::vector<GameResult>& results() const { return results_; }
+  const std::vector<PlannedGame>& results() const { return results_; }
   // Games played and left: back on the title menu, their result stored.
   long long games_ended() const { return ended_; }
   // Pieces planned, and plans the game did not follow as played ahead
@@ -86,7 +87,7 @@ class Planner {
   bool in_play_ = false;
   bool result_taken_ = false;
   long long games_[3] = {0, 0, 0};
-  std::vector<GameResult> results_;
+  std::vector<PlannedGame> results_;
   // The colours of this game's pieces so far, the falling one last: the
   // colours come round in a fixed order, which a watchful player learns.
   std::vector<int> colours_seen_;

@@ -14,7 +14,7 @@
 
 #include "runner/headless_runner.h"
 #include "tests/platform/child_process.h"
-#include "tests/platform/special_files.h"
+#include "tests/platform/make_fifo.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace vertil::testing {

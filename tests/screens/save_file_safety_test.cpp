@@ -21,7 +21,7 @@
 #include "game/screens/save_file.h"
 #include "platform/headless_kit.h"
 #include "tests/platform/child_process.h"
-#include "tests/platform/special_files.h"
+#include "tests/platform/make_fifo.h"
 #include "tests/platform/test_images.h"
 #include "tests/resources/fixture_files.h"
 

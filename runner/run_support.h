@@ -32,7 +32,6 @@ class Dumper {
 
   bool wanted(long long frame) const;
   void dump(long long frame, Loop& root);
-  long long last_dumped() const { return last_dumped_; }
 
  private:
   const RunnerOptions& options_;

@@ -19,7 +19,7 @@ constexpr double note_height = 16.0;
 
 void ask_to_watch(Loop& menu, int mode) {
   Replay replay;
-  if (!load_best_replay(save_of(menu), mode, replay)) {
+  if (!load_watched_replay(save_of(menu), mode, replay)) {
     menu.set_int("replay_note", note_frames);
     return;
   }
@@ -35,7 +35,7 @@ bool watch_if_asked(Loop& menu) {
   menu.set_int("replay_watch", 0);
   // Read again: the file may have changed during the fade.
   Replay replay;
-  if (load_best_replay(save_of(menu), menu.get_int("mode"), replay)) {
+  if (load_watched_replay(save_of(menu), menu.get_int("mode"), replay)) {
     play_replay(menu, replay, ReplayPlayer::Audience::watcher);
   }
   return true;

@@ -2,7 +2,9 @@
 // fades out as a game start does and plays the best replay of the mode
 // shown in place of a game; back from it the menu fades in as after a game.
 // Without a best replay that can be played (none, damaged, or not the
-// record the save file holds) a short "no replay" note shows instead.
+// record the save file holds) the mode's demo, shipped with the data, plays
+// the same way, so a newcomer sees how the game is played; with neither, a
+// short "no replay" note shows instead.
 //
 // The menu's variables for this, "replay_watch" (1 from the press to the
 // start of the replay) and "replay_note" (frames the note has left), are

@@ -6,19 +6,23 @@ namespace vertil {
 
 namespace {
 
-std::string replay_path(const char* kind, int mode) {
+std::string replay_path(const char* directory, const char* kind, int mode) {
   const char letter = static_cast<char>('a' + (mode >= 0 && mode < 3 ? mode : 0));
-  return std::string(replay_directory) + "\\" + kind + "-" + letter + ".replay";
+  return std::string(directory) + "\\" + kind + "-" + letter + ".replay";
 }
 
 }  // namespace
 
 std::string last_replay_path(int mode) {
-  return replay_path("last", mode);
+  return replay_path(replay_directory, "last", mode);
 }
 
 std::string best_replay_path(int mode) {
-  return replay_path("best", mode);
+  return replay_path(replay_directory, "best", mode);
+}
+
+std::string demo_replay_path(int mode) {
+  return replay_path(demo_directory, "demo", mode);
 }
 
 ReplayLoad load_replay(const std::string& path, Replay& replay, std::string& why) {

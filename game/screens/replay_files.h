@@ -4,6 +4,10 @@
 // mode's best record. They are written as the save file is, through a
 // temporary file renamed into place, so a crash or a full disk leaves the
 // previous replay whole.
+//
+// The demos come with the game's data instead, in data/demos/: demo-a.replay
+// (b, c), one game of each mode made when the game was built. The game only
+// ever reads them.
 #pragma once
 
 #include <string>
@@ -13,10 +17,13 @@
 namespace vertil {
 
 inline constexpr const char* replay_directory = ".\\data\\replays";
+inline constexpr const char* demo_directory = ".\\data\\demos";
 
 // ".\data\replays\last-a.replay" for mode 0, -b for 1, -c for 2.
 std::string last_replay_path(int mode);
 std::string best_replay_path(int mode);
+// ".\data\demos\demo-a.replay" for mode 0, -b for 1, -c for 2.
+std::string demo_replay_path(int mode);
 
 // What loading a replay file found.
 enum class ReplayLoad {

@@ -159,6 +159,19 @@ bool load_best_replay(const SaveRecord& save, int mode, Replay& replay) {
   return true;
 }
 
+bool load_demo_replay(int mode, Replay& replay) {
+  Replay loaded;
+  std::string why;
+  if (load_replay(demo_replay_path(mode), loaded, why) != ReplayLoad::loaded) return false;
+  if (loaded.mode != mode || !loaded.record.empty()) return false;
+  replay = std::move(loaded);
+  return true;
+}
+
+bool load_watched_replay(const SaveRecord& save, int mode, Replay& replay) {
+  return load_best_replay(save, mode, replay) || load_demo_replay(mode, replay);
+}
+
 void report_game_end(Loop& mode_scene, GameEnding ending) {
   GameSession& session = app_hub(mode_scene).game_session();
   if (!session.running || session.ended) return;

@@ -55,6 +55,18 @@ bool record_matches_result(const Replay& replay);
 // damaged or stale replay alike).
 bool load_best_replay(const SaveRecord& save, int mode, Replay& replay);
 
+// The mode's demo (demo_replay_path), when it is there, can be played, is a
+// game of that mode and names no best record: a demo stands for nobody's
+// record, so one that names a record is refused rather than taken for the
+// player's; it is checked against its own result only, by playing it
+// (replay_reproduced). False otherwise.
+bool load_demo_replay(int mode, Replay& replay);
+
+// What the title menu shows for the mode: the player's best replay
+// (load_best_replay), or the demo when there is no best one that can be
+// played. False when neither can.
+bool load_watched_replay(const SaveRecord& save, int mode, Replay& replay);
+
 // Called by the mode scene once its game has ended (the end screen or the
 // pause menu has returned) or, failing that, when the scene finishes: the
 // session keeps the scene's totals and the ending. Later calls change

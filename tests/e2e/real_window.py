@@ -32,6 +32,10 @@ Cases:
            plays that best game back with its "REPLAY" tag in the well's
            top-left corner; Escape goes back to the menu at once; save.dat
            and the kept replays are byte for byte what they were.
+  demo     a newcomer (no save file, no replays): button 3 (C) on the menu
+           plays mode A's demo from data/demos/ with the "REPLAY" tag;
+           Escape goes back to the menu at once; the save file, the replays
+           and the demos are as they were (none recorded, none stored).
 
 With --screenshots DIR the cases that photograph the game for the README
 write their pictures there (title.png, chain-a.png, mode-b.png, mode-c.png,
@@ -1051,8 +1055,56 @@ def case_replay(s):
         raise Failure(f"watching changed {changed}")
     log("save.dat and the replays are byte for byte as before watching")
 
+def player_files(s):
+    """Whatever is there of save.dat, the kept replays and the demos, by
+    name, as bytes."""
+    data = os.path.dirname(s.save_path())
+    files = {}
+    if os.path.exists(s.save_path()):
+        files["save.dat"] = open(s.save_path(), "rb").read()
+    for folder in ("replays", "demos"):
+        path = os.path.join(data, folder)
+        for name in sorted(os.listdir(path)) if os.path.isdir(path) else []:
+            with open(os.path.join(path, name), "rb") as f:
+                files[f"{folder}/{name}"] = f.read()
+    return files
+
+
+def case_demo(s):
+    s.launch()
+    s.answer_full_screen_no()
+    s.find_game_window()
+    s.wait_for_screen("menu")
+    before = player_files(s)
+    if "demos/demo-a.replay" not in before:
+        raise Failure(f"no demo of mode A in data/demos/: {sorted(before)}")
+    if any(name.startswith("replays/") for name in before):
+        raise Failure(f"a newcomer with replays: {sorted(before)}")
+    s.press("c")
+    s.wait_for_screen("stage", settle=None)
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while True:
+        shot = s.grab()
+        letters = replay_tag_letters(shot)
+        if letters > 40:
+            break
+        if time.monotonic() > deadline:
+            raise Failure("the demo shows no REPLAY tag")
+    log(f"REPLAY tag over the demo: {letters} white letter pixels on its plate")
+    s.keep_full(shot, "demo")
+    left = time.monotonic()
+    s.press("Escape")
+    s.wait_for_screen("menu")
+    log(f"back on the menu {time.monotonic() - left:.1f} s after Escape")
+    after = player_files(s)
+    if after != before:
+        changed = [k for k in sorted(set(before) | set(after)) if before.get(k) != after.get(k)]
+        raise Failure(f"watching the demo changed {changed}")
+    log(f"as before watching: {', '.join(sorted(after))}")
+
+
 CASES = {"play": case_play, "sigterm": case_sigterm, "countdown": case_countdown,
-         "chain": case_chain, "modes": case_modes, "replay": case_replay}
+         "chain": case_chain, "modes": case_modes, "replay": case_replay, "demo": case_demo}
 
 
 def run_case(name, case, xvfb, make_session, data):

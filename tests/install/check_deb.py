@@ -112,6 +112,7 @@ def check_contents(deb):
               "/usr/share/doc/vertil/changelog.Debian.gz",
               "/usr/share/vertil/data/back.jpg", "/usr/share/vertil/data/image/aback.png",
               "/usr/share/vertil/data/icon/64x64/vertil.png"]
+    wanted += [f"/usr/share/vertil/data/demos/demo-{mode}.replay" for mode in "abc"]
     wanted += [f"/usr/share/icons/hicolor/{s}x{s}/apps/{ident}.png"
                for s in (16, 32, 48, 64, 128, 256)]
     for path in wanted:

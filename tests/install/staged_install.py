@@ -148,6 +148,9 @@ def case_players(stage):
         raise Failure(f"the first player's options are {first[0]}, {first[1]}, not music off")
     if not os.path.isfile(os.path.join(first_dir, "data", "image", "aback.png")):
         raise Failure("the first player's data/ does not reach the installed pictures")
+    for mode in "abc":
+        if not os.path.isfile(os.path.join(first_dir, "data", "demos", f"demo-{mode}.replay")):
+            raise Failure(f"the first player's data/ does not reach the demo of mode {mode}")
 
     second_home = stage.home("second")
     xdg = os.path.join(second_home, "xdg data")  # a space in the path

@@ -19,7 +19,7 @@ namespace {
 
 struct PlannedGame {
   const char* name;
-  const char* script;  // under tests/runner/planned/
+  const char* script;  // under tools/demos/, the demos' scripts
   unsigned seed;       // the game's random seed the script was played with
   long long frames;    // enough to leave the end screen and store the result
   long long end_at;    // a frame the end screen shows
@@ -75,7 +75,7 @@ TEST_P(PlannedGameTest, ReachesItsGoalAndStoresTheUnlock) {
   const PlannedGame& g = GetParam();
   GameDirectory game;
   const std::filesystem::path dir = game.path();
-  const std::string script = std::string(VERTIL_SOURCE_DIR) + "/tests/runner/planned/" + g.script;
+  const std::string script = std::string(VERTIL_SOURCE_DIR) + "/tools/demos/" + g.script;
   ASSERT_TRUE(std::filesystem::is_regular_file(script)) << script;
   ASSERT_EQ(run_runner("--workdir '" + dir.string() + "' --seed " + std::to_string(g.seed) +
                        " --frames " + std::to_string(g.frames) + " --input '" + script +
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         // level the fall speed allowed; no clear, so mode B stays locked.
         PlannedGame{"ModeAToLevel20", "mode_a.txt", 24, 7620, 7550, 0, 20, false, 0, 0},
         // Mode B opened by the hidden chord, filled past half: mode C opens.
-        PlannedGame{"ModeBPastHalfFull", "mode_b.txt", 1, 1990, 1900, 1, 0, false, 50, 3}),
+        PlannedGame{"ModeBPastHalfFull", "mode_b.txt", 17, 2290, 2200, 1, 0, false, 50, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

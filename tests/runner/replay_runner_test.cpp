@@ -3,7 +3,8 @@
 // changed (its CRC made right) plays differently and is a mismatch (exit 1);
 // damaged and foreign files are refused with the reason (exit 2); a beaten
 // record leaves a best replay that names it; --replay dumps the very states
-// the recorded game went through.
+// the recorded game went through; button 3 on the menu shows the best game,
+// or the mode's shipped demo when there is none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +79,32 @@ Input whole_game(int mode, long long until) {
     press(input, f + 6, pad::button2);
   }
   return input;
+}
+
+// Where two dumped scenes differ, object for object (id, place, angle,
+// cell, label) and variable for variable; empty when they do not.
+std::string scene_difference(const Json& a, const Json& b) {
+  std::ostringstream out;
+  if (a["objects"].array.size() != b["objects"].array.size()) {
+    out << a["objects"].array.size() << " objects against " << b["objects"].array.size();
+    return out.str();
+  }
+  for (std::size_t i = 0; i < a["objects"].array.size(); ++i) {
+    const Json& x = a["objects"][i];
+    const Json& y = b["objects"][i];
+    for (const char* key : {"id", "x", "y", "angle", "cell"}) {
+      if (x[key].number != y[key].number) out << "object " << i << " " << key << "; ";
+    }
+    if (x["label"].string != y["label"].string) out << "object " << i << " label; ";
+  }
+  if (a["vars"].object.size() != b["vars"].object.size()) out << "the number of variables; ";
+  for (const auto& [name, value] : a["vars"].object) {
+    if (value["int"].number != b["vars"][name]["int"].number ||
+        value["real"].number != b["vars"][name]["real"].number) {
+      out << name << "; ";
+    }
+  }
+  return out.str();
 }
 
 constexpr long long game_frames = 5000;
@@ -211,24 +238,59 @@ TEST_F(ReplayRunnerTest, ReplayDumpsAreTheRecordedGamesStates) {
   const Json mine = JsonReader::parse(first_line);
   EXPECT_EQ(mine["frame"].number, static_cast<double>(240 - start));
   ASSERT_EQ(scene_count(mine), 2u);
-  // The mode scene, object for object and variable for variable.
   const Json& a = late["scenes"][1];
-  const Json& b = mine["scenes"][1];
-  ASSERT_EQ(a["objects"].array.size(), b["objects"].array.size());
   EXPECT_GT(a["objects"].array.size(), 55u) << "walls and a few pieces";
-  for (std::size_t i = 0; i < a["objects"].array.size(); ++i) {
-    const Json& x = a["objects"][i];
-    const Json& y = b["objects"][i];
-    for (const char* key : {"id", "x", "y", "angle", "cell"}) {
-      EXPECT_EQ(x[key].number, y[key].number) << "object " << i << " " << key;
+  EXPECT_EQ(scene_difference(a, mine["scenes"][1]), "");
+}
+
+// Button 3 on the menu of a fresh directory, or after a game of mode A
+// made the best record: what plays is, frame for frame, the demo shipped
+// in data/demos/ (a newcomer's case) or the player's best game.
+TEST_F(ReplayRunnerTest, ButtonThreeShowsTheBestGameElseTheModesDemo) {
+  const struct {
+    const char* name;
+    bool played_before;
+    fs::path shown;
+  } cases[] = {{"no best game: the demo", false, game_.data() / "demos" / "demo-a.replay"},
+               {"a best game: that game", true, replay("best", 0)}};
+  constexpr long long watched_at = 240;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.played_before) {
+      ASSERT_EQ(play(0).exit_code, 0);
     }
-    EXPECT_EQ(x["label"].string, y["label"].string) << "object " << i;
+    ASSERT_TRUE(fs::is_regular_file(c.shown));
+    Input input;
+    press(input, 3, pad::button3);
+    std::string at = "--dump-at ";
+    for (int f = 3; f <= 60; ++f) at += std::to_string(f) + ",";
+    at += std::to_string(watched_at);
+    const RunnerRun watched = run_runner(game_.path(), script_text(input), watched_at + 1, at);
+    ASSERT_EQ(watched.exit_code, 0) << watched.errors;
+    long long start = -1;
+    for (const Json& frame : watched.frames) {
+      if (scene_count(frame) >= 2) {
+        start = static_cast<long long>(frame["frame"].number);
+        break;
+      }
+    }
+    ASSERT_GT(start, 3) << "the replay starts after the menu's fade";
+    const Json& late = watched.frames.back();
+    ASSERT_EQ(late["frame"].number, watched_at);
+    ASSERT_EQ(scene_count(late), 2u) << "still watching";
+
+    const fs::path dumps = game_.path() / "shown.jsonl";
+    const Command shown = run_headless(
+        game_.path(), "--replay '" + c.shown.string() + "' --workdir '" + game_.path().string() +
+                          "' --dump-at " + std::to_string(watched_at - start) + " --out '" +
+                          dumps.string() + "'");
+    ASSERT_EQ(shown.exit_code, 0) << shown.errors;
+    std::ifstream in(dumps);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(scene_difference(late["scenes"][1], JsonReader::parse(line)["scenes"][1]), "");
   }
-  ASSERT_EQ(a["vars"].object.size(), b["vars"].object.size());
-  for (const auto& [name, value] : a["vars"].object) {
-    EXPECT_EQ(value["int"].number, b["vars"][name]["int"].number) << name;
-    EXPECT_EQ(value["real"].number, b["vars"][name]["real"].number) << name;
-  }
+  EXPECT_NE(read_text(replay("best", 0)), read_text(cases[0].shown)) << "two different games";
 }
 
 // A game quit through the pause menu, and one cut off by the runner's last

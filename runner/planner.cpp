@@ -19,6 +19,8 @@ constexpr int mode_count = 3;
 constexpr int stacking_mode = 1;
 constexpr int play_item = 0;
 constexpr int wanted_difficulty = 1;
+// Mode B's goal: the par that unlocks mode C.
+constexpr double unlocking_par = 50.0;
 // A scene whose "fade" is 0 takes input.
 constexpr int settled = 0;
 // Places played ahead per piece, and how long one may take to end.
@@ -43,6 +45,14 @@ double processor_seconds() {
 }
 
 }  // namespace
+
+int next_mode_in_turn(int mode, const bool (&met)[3]) {
+  for (int step = 1; step <= mode_count; ++step) {
+    const int next = (mode + step) % mode_count;
+    if (!met[next]) return next;
+  }
+  return (mode + 1) % mode_count;
+}
 
 Planner::Planner(std::uint32_t seed, int only_mode)
     : seed_(seed), only_mode_(only_mode), next_mode_(only_mode >= 0 ? only_mode : 0) {}
@@ -78,7 +88,7 @@ int Planner::menu(Loop& menu) {
   if (in_play_) {
     in_play_ = false;
     ++ended_;
-    if (only_mode_ < 0) next_mode_ = (next_mode_ + 1) % mode_count;
+    if (only_mode_ < 0) next_mode_ = next_mode_in_turn(next_mode_, met_);
   }
   if (menu.get_int("fade") != settled) return 0;
   Obj& item = menu.object(play_item);
@@ -110,6 +120,10 @@ int Planner::end_screen(Loop& screen) {
     r.par = game.get_real("par");
     r.cleared = game.get_int("gameclear_flag") != 0;
     r.end_frame = frame_;
+    // Mode B's goal is the unlock of mode C; mode C unlocks nothing, so
+    // playing it is its goal; mode A's is the game clear.
+    const bool met = r.mode == stacking_mode ? r.par >= unlocking_par : r.mode != 0 || r.cleared;
+    if (met) met_[r.mode] = true;
   }
   return tap(pad::button1);
 }

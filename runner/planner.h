@@ -3,7 +3,11 @@
 //
 // From the title menu it plays the three modes in turn (mode A at
 // difficulty 1; the unlock chord opens B or C only while they are still
-// locked), and leaves each end screen as soon as it takes input. In play,
+// locked), and leaves each end screen as soon as it takes input. A mode
+// whose goal the run has met leaves the turn, so that the run's time goes
+// to what it has not shown yet: mode B once a game of it has covered half
+// the well (mode C unlocked by play), mode C (which unlocks nothing) once
+// played, mode A once cleared; when every goal is met, all three again. In play,
 // each new piece is planned once: the places a straight fall could leave it
 // are imagined and judged, the best of them are then steered for real with
 // the pad on copies of the game (runner/play_ahead.h), and the one whose
@@ -40,6 +44,11 @@ struct PlannedGame {
   long long start_frame = 0;  // the first frame of the game's scene
   long long end_frame = 0;    // the frame its end screen first showed
 };
+
+// The mode played after `mode` when the modes are played in turn: the next
+// of A, B, C (after C, A) whose goal is not met (`met` has one entry per
+// mode); simply the next when every goal is met.
+int next_mode_in_turn(int mode, const bool (&met)[3]);
 
 class Planner {
  public:
@@ -87,6 +96,8 @@ class Planner {
   bool in_play_ = false;
   bool result_taken_ = false;
   long long games_[3] = {0, 0, 0};
+  // The modes whose goal this run has met.
+  bool met_[3] = {false, false, false};
   std::vector<PlannedGame> results_;
   // The colours of this game's pieces so far, the falling one last: the
   // colours come round in a fixed order, which a watchful player learns.

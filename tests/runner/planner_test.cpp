@@ -1,6 +1,7 @@
 // The planning player: its model of the piece's sideways motion, a plan
-// that reaches a block of the piece's colour, and whole runs that the game
-// follows exactly and that replay from the pad bits kept.
+// that reaches a block of the piece's colour, the order it plays the modes
+// in, and whole runs that the game follows exactly and that replay from the
+// pad bits kept.
 #include "runner/planner.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,35 @@ TEST(PlannerRunTest, PlaysOneModeForTheGamesAskedAndEndsTheRun) {
   ASSERT_EQ(save.size(), 112u);
   EXPECT_EQ(static_cast<unsigned char>(save[4]), 3);
 }
+
+// The modes in turn: a mode whose goal is met is passed over.
+struct TurnCase {
+  const char* name;
+  int mode;
+  bool met[3];
+  int next;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ModeTurnTest : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(ModeTurnTest, PassesOverTheModesWhoseGoalIsMet) {
+  const TurnCase& c = GetParam();
+  EXPECT_EQ(next_mode_in_turn(c.mode, c.met), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModeTurnTest,
+                         ::testing::Values(TurnCase{"NoneMetAThenB", 0, {false, false, false}, 1},
+                                           TurnCase{"NoneMetCThenA", 2, {false, false, false}, 0},
+                                           TurnCase{"BMetAThenC", 0, {false, true, false}, 2},
+                                           TurnCase{"BAndCMetAAgain", 0, {false, true, true}, 0},
+                                           TurnCase{"BAndCMetFromCToA", 2, {false, true, true}, 0},
+                                           TurnCase{"AMetBThenC", 1, {true, false, false}, 2},
+                                           TurnCase{"AllMetPlainTurn", 1, {true, true, true}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vertil::testing

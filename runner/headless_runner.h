@@ -35,10 +35,10 @@ struct RunnerOptions {
   std::uint32_t autoplay_seed = 0;
   // The planning player of runner/planner.h instead of a script. It plays
   // the modes in turn (passing over those whose goal the run has met), or
-  // only planner_mode (0, 1, 2 for A, B, C) when that
-  // is not -1; a run given `games` ends once that many of its games have
-  // been played and left through their end screen, their results stored
-  // (0: it plays on to --frames).
+  // only planner_mode (0, 1, 2 for A, B, C) when that is not -1; a run
+  // given `games` ends once that many of its games have been played and
+  // left through their end screen, their results stored (0: it plays on to
+  // --frames).
   bool planner = false;
   std::uint32_t planner_seed = 0;
   int planner_mode = -1;

@@ -987,15 +987,49 @@ def replay_tag_letters(shot):
     return white if dark > (x1 - x0) * (y1 - y0) // 3 else 0
 
 
-def kept_files(s):
-    """save.dat and every kept replay, by name, as bytes."""
+def player_files(s):
+    """Whatever is there of save.dat, the kept replays and the demos, by
+    name, as bytes."""
     data = os.path.dirname(s.save_path())
-    files = {"save.dat": open(s.save_path(), "rb").read()}
-    replays = os.path.join(data, "replays")
-    for name in sorted(os.listdir(replays)):
-        with open(os.path.join(replays, name), "rb") as f:
-            files["replays/" + name] = f.read()
+    files = {}
+    if os.path.exists(s.save_path()):
+        files["save.dat"] = open(s.save_path(), "rb").read()
+    for folder in ("replays", "demos"):
+        path = os.path.join(data, folder)
+        for name in sorted(os.listdir(path)) if os.path.isdir(path) else []:
+            with open(os.path.join(path, name), "rb") as f:
+                files[f"{folder}/{name}"] = f.read()
     return files
+
+
+def watch_and_escape(s, what):
+    """Button 3 (C) on the menu: waits for the "REPLAY" tag over what it
+    plays (`what`: the replay, the demo), goes back to the menu with Escape
+    and checks that the player's files are byte for byte as they were.
+    Returns the tagged screenshot."""
+    before = player_files(s)
+    s.press("c")
+    s.wait_for_screen("stage", settle=None)
+    deadline = time.monotonic() + SCREEN_TIMEOUT
+    while True:
+        shot = s.grab()
+        letters = replay_tag_letters(shot)
+        if letters > 40:
+            break
+        if time.monotonic() > deadline:
+            raise Failure(f"the {what} shows no REPLAY tag")
+    log(f"REPLAY tag over the {what}: {letters} white letter pixels on its plate")
+    s.keep_full(shot, what)
+    left = time.monotonic()
+    s.press("Escape")
+    s.wait_for_screen("menu")
+    log(f"back on the menu {time.monotonic() - left:.1f} s after Escape")
+    after = player_files(s)
+    if after != before:
+        changed = [k for k in sorted(set(before) | set(after)) if before.get(k) != after.get(k)]
+        raise Failure(f"watching the {what} changed {changed}")
+    log(f"as before watching: {', '.join(sorted(after))}")
+    return shot
 
 
 def case_replay(s):
@@ -1027,47 +1061,13 @@ def case_replay(s):
     time.sleep(0.5)
     s.press("z")
     s.wait_for_screen("menu")
-    before = kept_files(s)
+    before = player_files(s)
     if "replays/best-a.replay" not in before or "replays/last-a.replay" not in before:
         raise Failure(f"the game left no best and last replay: {sorted(before)}")
+    if "save.dat" not in before:
+        raise Failure("the game left no save file")
     log(f"kept: {', '.join(f'{k} ({len(v)} bytes)' for k, v in before.items())}")
-
-    s.press("c")
-    s.wait_for_screen("stage", settle=None)
-    deadline = time.monotonic() + SCREEN_TIMEOUT
-    while True:
-        shot = s.grab()
-        letters = replay_tag_letters(shot)
-        if letters > 40:
-            break
-        if time.monotonic() > deadline:
-            raise Failure("the replay shows no REPLAY tag")
-    log(f"REPLAY tag: {letters} white letter pixels on its plate")
-    s.keep_full(shot, "replay")
-    s.keep_shot(shot, "replay")
-    left = time.monotonic()
-    s.press("Escape")
-    s.wait_for_screen("menu")
-    log(f"back on the menu {time.monotonic() - left:.1f} s after Escape")
-    after = kept_files(s)
-    if after != before:
-        changed = [k for k in sorted(set(before) | set(after)) if before.get(k) != after.get(k)]
-        raise Failure(f"watching changed {changed}")
-    log("save.dat and the replays are byte for byte as before watching")
-
-def player_files(s):
-    """Whatever is there of save.dat, the kept replays and the demos, by
-    name, as bytes."""
-    data = os.path.dirname(s.save_path())
-    files = {}
-    if os.path.exists(s.save_path()):
-        files["save.dat"] = open(s.save_path(), "rb").read()
-    for folder in ("replays", "demos"):
-        path = os.path.join(data, folder)
-        for name in sorted(os.listdir(path)) if os.path.isdir(path) else []:
-            with open(os.path.join(path, name), "rb") as f:
-                files[f"{folder}/{name}"] = f.read()
-    return files
+    s.keep_shot(watch_and_escape(s, "replay"), "replay")
 
 
 def case_demo(s):
@@ -1080,27 +1080,7 @@ def case_demo(s):
         raise Failure(f"no demo of mode A in data/demos/: {sorted(before)}")
     if any(name.startswith("replays/") for name in before):
         raise Failure(f"a newcomer with replays: {sorted(before)}")
-    s.press("c")
-    s.wait_for_screen("stage", settle=None)
-    deadline = time.monotonic() + SCREEN_TIMEOUT
-    while True:
-        shot = s.grab()
-        letters = replay_tag_letters(shot)
-        if letters > 40:
-            break
-        if time.monotonic() > deadline:
-            raise Failure("the demo shows no REPLAY tag")
-    log(f"REPLAY tag over the demo: {letters} white letter pixels on its plate")
-    s.keep_full(shot, "demo")
-    left = time.monotonic()
-    s.press("Escape")
-    s.wait_for_screen("menu")
-    log(f"back on the menu {time.monotonic() - left:.1f} s after Escape")
-    after = player_files(s)
-    if after != before:
-        changed = [k for k in sorted(set(before) | set(after)) if before.get(k) != after.get(k)]
-        raise Failure(f"watching the demo changed {changed}")
-    log(f"as before watching: {', '.join(sorted(after))}")
+    watch_and_escape(s, "demo")
 
 
 CASES = {"play": case_play, "sigterm": case_sigterm, "countdown": case_countdown,

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/picture_header.h"
@@ -65,10 +64,13 @@ sdl::Ptr<SDL_Surface> decode_keyed(const std::string& path, int trans_colour, Sh
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes) {
-  std::ifstream file(native_path(path), std::ios::binary);
+  std::ifstream file(native_path(path), std::ios::binary | std::ios::ate);
   if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  const std::streamoff size = file.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  file.seekg(0);
+  return static_cast<bool>(file.read(bytes.data(), size));
 }
 
 // A texture of the given layout holding the 32-bit pixels as they are: the

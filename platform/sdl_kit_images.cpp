@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "platform/picture_header.h"
 #include "platform/sdl_kit_state.h"
@@ -175,6 +176,14 @@ void SdlKit::Impl::release_unused_pixels(std::uint64_t unused_flips) {
     if (flips - sheet.last_drawn > unused_flips && sheet.holds_pixels()) sheet.release_pixels();
   }
   if (released) released->release_pixels();
+}
+
+std::size_t SdlKit::pictures_holding_pixels() const {
+  std::set<const Sheet*> holding;
+  for (const auto& [handle, image] : impl_->images) {
+    if (image.sheet->holds_pixels()) holding.insert(image.sheet.get());
+  }
+  return holding.size();
 }
 
 // --- images -------------------------------------------------------------------

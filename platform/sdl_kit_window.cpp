@@ -120,6 +120,12 @@ void SdlKit::Impl::set_hints() {
   // more than all the drawing. The environment variable of the same name
   // still decides when set.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // SDL opens the X input method for typed text, which the game never
+  // reads (it reads keys); the method first parses the locale's compose
+  // table, some 18 ms of processor time and half a megabyte before the
+  // window opens. An empty table leaves every key as it is. A table the
+  // player has named stays.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 bool SdlKit::Impl::start_video() {

@@ -118,7 +118,7 @@ struct SdlKit::Impl {
   // before the surface it draws into.
   bool video_started = false;
   sdl::Ptr<SDL_Window> window;
-  // The screen's own pixels, made only once the screen cannot live in the
+  // The screen's own pixels, held only while the screen cannot live in the
   // window's (see sharing_window_pixels). Declared before `frame`, which
   // may point into it.
   std::unique_ptr<Uint32[]> own_buffer;

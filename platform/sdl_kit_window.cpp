@@ -296,6 +296,7 @@ void SdlKit::Impl::present() {
   SDL_UpdateWindowSurface(window.get());
   if (out->format->format == frame->format->format && can_share(out)) {
     frame->pixels = out->pixels;  // the same pixels now: share from here on
+    own_buffer.reset();           // made again, should the window change
   }
 }
 

@@ -494,6 +494,10 @@ LocalTime SdlKit::kit_local_time() {
 bool SdlKit::read_window_pixel(int x, int y, int& red, int& green, int& blue) {
   Impl& k = *impl_;
   if (!k.ready()) return false;
+  // Asking for the window's pixels makes new ones after a change of the
+  // window whose event has not been read yet: the screen leaves the old
+  // ones first.
+  k.stop_sharing();
   SDL_Surface* out = SDL_GetWindowSurface(k.window.get());
   if (out == nullptr || x < 0 || y < 0 || x >= out->w || y >= out->h) return false;
   if (out->format->BytesPerPixel != 4) return false;
@@ -509,6 +513,7 @@ bool SdlKit::read_window_pixel(int x, int y, int& red, int& green, int& blue) {
 
 bool SdlKit::window_pixel_size(int& width, int& height) {
   Impl& k = *impl_;
+  k.stop_sharing();  // as in read_window_pixel
   SDL_Surface* out = k.ready() ? SDL_GetWindowSurface(k.window.get()) : nullptr;
   if (out == nullptr) return false;
   width = out->w;
@@ -527,6 +532,7 @@ bool SdlKit::get_window_place(int& x, int& y, int& width, int& height) {
 bool SdlKit::set_window_place(int x, int y, int width, int height) {
   SDL_Window* window = impl_->window.get();
   if (window == nullptr) return false;
+  impl_->stop_sharing();  // the window's pixels may be remade at once
   SDL_SetWindowSize(window, width, height);
   SDL_SetWindowPosition(window, x, y);
   return true;

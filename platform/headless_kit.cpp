@@ -323,8 +323,60 @@ int HeadlessKit::kit_text_width(const std::string& text, int length, int font, i
 
 // --- input --------------------------------------------------------------------
 
+namespace {
+
+// Presses kept untaken, as many as the SDL kit keeps.
+constexpr std::size_t pressed_kept = 8;
+
+void hold(std::vector<int>& held, const std::vector<int>& now, std::deque<int>& pressed) {
+  for (const int press : now) {
+    if (std::find(held.begin(), held.end(), press) != held.end()) continue;
+    if (pressed.size() >= pressed_kept) pressed.pop_front();
+    pressed.push_back(press);
+  }
+  held = now;
+}
+
+int take(std::deque<int>& pressed) {
+  if (pressed.empty()) return 0;
+  const int press = pressed.front();
+  pressed.pop_front();
+  return press;
+}
+
+}  // namespace
+
+void HeadlessKit::set_held_keys(const std::vector<int>& keys) {
+  hold(held_keys_, keys, pressed_keys_);
+}
+
+void HeadlessKit::set_held_pad_buttons(const std::vector<int>& buttons) {
+  hold(held_pad_buttons_, buttons, pressed_pad_buttons_);
+}
+
 int HeadlessKit::kit_get_pad_state(int input_type) {
-  return input_type == pad::keyboard_and_pad1 ? pad_bits_ : 0;
+  if ((input_type & pad::keyboard_and_pad1) != pad::keyboard_and_pad1) return 0;
+  const bool menu = (input_type & pad::menu_keys) != 0;
+  int bits = pad_bits_;
+  for (const int key : held_keys_) bits |= key_bits(bindings_, key, menu);
+  for (const int button : held_pad_buttons_) bits |= pad_button_bits(bindings_, button);
+  return bits;
+}
+
+void HeadlessKit::kit_set_pad_bindings(const PadBindings& bindings) {
+  bindings_ = bindings;
+}
+
+std::string HeadlessKit::kit_key_name(int key) {
+  return key_label(key);
+}
+
+int HeadlessKit::kit_take_pressed_key() {
+  return take(pressed_keys_);
+}
+
+int HeadlessKit::kit_take_pressed_pad_button() {
+  return take(pressed_pad_buttons_);
 }
 
 int HeadlessKit::kit_get_mouse_point(int& x, int& y) {

@@ -100,6 +100,7 @@ int HeadlessKit::kit_end() {
 int HeadlessKit::ProcessMessage() {
   if (frame_hook_) frame_hook_(*this, process_calls_);
   ++process_calls_;
+  take_in_presses();
   return closed_ ? -1 : 0;
 }
 
@@ -328,13 +329,14 @@ namespace {
 // Presses kept untaken, as many as the SDL kit keeps.
 constexpr std::size_t pressed_kept = 8;
 
-void hold(std::vector<int>& held, const std::vector<int>& now, std::deque<int>& pressed) {
-  for (const int press : now) {
-    if (std::find(held.begin(), held.end(), press) != held.end()) continue;
+// What is held now and was not at the last look is pressed.
+void take_in(const std::vector<int>& held, std::vector<int>& seen, std::deque<int>& pressed) {
+  for (const int press : held) {
+    if (std::find(seen.begin(), seen.end(), press) != seen.end()) continue;
     if (pressed.size() >= pressed_kept) pressed.pop_front();
     pressed.push_back(press);
   }
-  held = now;
+  seen = held;
 }
 
 int take(std::deque<int>& pressed) {
@@ -346,12 +348,9 @@ int take(std::deque<int>& pressed) {
 
 }  // namespace
 
-void HeadlessKit::set_held_keys(const std::vector<int>& keys) {
-  hold(held_keys_, keys, pressed_keys_);
-}
-
-void HeadlessKit::set_held_pad_buttons(const std::vector<int>& buttons) {
-  hold(held_pad_buttons_, buttons, pressed_pad_buttons_);
+void HeadlessKit::take_in_presses() {
+  take_in(held_keys_, seen_keys_, pressed_keys_);
+  take_in(held_pad_buttons_, seen_pad_buttons_, pressed_pad_buttons_);
 }
 
 int HeadlessKit::kit_get_pad_state(int input_type) {

@@ -98,10 +98,11 @@ class HeadlessKit final : public Kit {
   void set_ms_per_read(int ms) { ms_per_read_ = ms; }
   void set_pad_bits(int bits) { pad_bits_ = bits; }
   // The keys (pad buttons) held from now on, read through the bindings on
-  // top of the pad bits; those not held before count as pressed for
-  // kit_take_pressed_key (..._pad_button).
-  void set_held_keys(const std::vector<int>& keys);
-  void set_held_pad_buttons(const std::vector<int>& buttons);
+  // top of the pad bits. Like a real machine's key events, the next
+  // ProcessMessage takes in those that were not held at the one before as
+  // pressed, for kit_take_pressed_key (..._pad_button).
+  void set_held_keys(const std::vector<int>& keys) { held_keys_ = keys; }
+  void set_held_pad_buttons(const std::vector<int>& buttons) { held_pad_buttons_ = buttons; }
   const PadBindings& pad_bindings() const { return bindings_; }
   void set_mouse_buttons(int bits) { mouse_buttons_ = bits; }
   void set_mouse_point(int x, int y) {
@@ -226,6 +227,7 @@ class HeadlessKit final : public Kit {
   static constexpr int max_fonts = 40;
 
  private:
+  void take_in_presses();
   struct Image {
     int width = 0;
     int height = 0;
@@ -245,6 +247,8 @@ class HeadlessKit final : public Kit {
   PadBindings bindings_ = default_pad_bindings();
   std::vector<int> held_keys_;
   std::vector<int> held_pad_buttons_;
+  std::vector<int> seen_keys_;  // held at the last ProcessMessage
+  std::vector<int> seen_pad_buttons_;
   std::deque<int> pressed_keys_;
   std::deque<int> pressed_pad_buttons_;
   int mouse_buttons_ = 0;

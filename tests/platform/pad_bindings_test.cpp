@@ -98,7 +98,7 @@ TEST(PadBindingsTest, EveryKeyLabelReadsBackAsItsKey) {
   }
 }
 
-TEST(PadBindingsTest, TheHeadlessKitReadsHeldKeysThroughItsBindingsAndQueuesPresses) {
+TEST(PadBindingsTest, TheHeadlessKitReadsHeldKeysThroughItsBindingsAndPressesWithEachFrame) {
   HeadlessKit kit;
   PadBindings bindings = default_pad_bindings();
   bindings[4].key = 13;  // J on button 1
@@ -106,6 +106,8 @@ TEST(PadBindingsTest, TheHeadlessKitReadsHeldKeysThroughItsBindingsAndQueuesPres
   kit.kit_set_pad_bindings(bindings);
   kit.set_held_keys({13, key::return_key});
   kit.set_held_pad_buttons({12});
+  EXPECT_EQ(kit.kit_take_pressed_key(), 0) << "presses come with the frame's events";
+  ASSERT_EQ(kit.ProcessMessage(), 0);
   EXPECT_EQ(kit.kit_get_pad_state(pad::keyboard_and_pad1), pad::button1);
   EXPECT_EQ(kit.kit_get_pad_state(pad::keyboard_and_pad1 | pad::menu_keys), pad::button1);
   EXPECT_EQ(kit.kit_get_pad_state(0x2), 0);
@@ -115,6 +117,7 @@ TEST(PadBindingsTest, TheHeadlessKitReadsHeldKeysThroughItsBindingsAndQueuesPres
   EXPECT_EQ(kit.kit_take_pressed_pad_button(), 12);
   EXPECT_EQ(kit.kit_take_pressed_pad_button(), 0);
   kit.set_held_keys({13, key::z});  // J still down: only Z is a new press
+  ASSERT_EQ(kit.ProcessMessage(), 0);
   EXPECT_EQ(kit.kit_take_pressed_key(), key::z);
   EXPECT_EQ(kit.kit_take_pressed_key(), 0);
   EXPECT_EQ(kit.kit_key_name(13), "J");

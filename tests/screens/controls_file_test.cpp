@@ -93,7 +93,7 @@ const std::vector<FileCase>& file_cases() {
        {},
        {"line 1: \"button1 = J\" comes before [keys] or [pad]"}},
       {"binary bytes",
-       std::string("\0\xff[keys\x01\n\x7f=\x80\n[keys]\nbutton1\0= J\n", 28),
+       std::string("\0\xff[keys\x01\n\x7f=\x80\n[keys]\nbutton1\0= J\n", 32),
        {},
        {"line 1: \"\\x00\\xff[keys\\x01\" is not NAME = VALUE",
         "line 2: \"\\x7f=\\x80\" comes before [keys] or [pad]",

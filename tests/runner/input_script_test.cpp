@@ -28,9 +28,10 @@ TEST(InputScriptTest, EmptyScriptHoldsNothing) {
 TEST(InputScriptTest, KeyAndPadButtonTapsHoldForTheirFrameOnly) {
   InputScript script;
   std::string error;
-  ASSERT_TRUE(script.parse("0 1\n5 key Keypad 2\n5 key z\n5 button 24\n6 8\n6\tkey Escape\n"
-                           "7 key Key 300\n",
-                           error))
+  ASSERT_TRUE(
+      script.parse("0 1\n5 key Keypad 2\n5 key z\n5 button 24\n6 8\n6\tkey Escape\n"
+                   "7 key Key 300\n",
+                   error))
       << error;
   EXPECT_EQ(script.keys_at(5), (std::vector<int>{90, 29}));
   EXPECT_EQ(script.pad_buttons_at(5), std::vector<int>{24});

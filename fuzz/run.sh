@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each, one
 # after the other, for the given number of seconds (default 60).
 #   bash fuzz/run.sh [SECONDS] [TARGET...]
-# Targets: save_record, side_file, input_script, replay_file (all by default). New inputs
+# Targets: save_record, side_file, input_script, replay_file, controls_file (all by default). New inputs
 # found go to build-fuzz/corpus/<target>/, so the checked-in seeds stay
 # small; a crash leaves its input in build-fuzz/findings/ and fails the run.
 set -euo pipefail
@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(save_record side_file input_script replay_file)
+[ ${#targets[@]} -gt 0 ] || targets=(save_record side_file input_script replay_file controls_file)
 
 # VERTIL_FUZZ_DATA_DIR: a data directory another build generated (the test
 # command passes its own), so that this build does not make it again.

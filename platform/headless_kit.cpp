@@ -100,6 +100,7 @@ int HeadlessKit::kit_end() {
 int HeadlessKit::ProcessMessage() {
   if (frame_hook_) frame_hook_(*this, process_calls_);
   ++process_calls_;
+  take_in_presses();
   return closed_ ? -1 : 0;
 }
 
@@ -323,8 +324,58 @@ int HeadlessKit::kit_text_width(const std::string& text, int length, int font, i
 
 // --- input --------------------------------------------------------------------
 
+namespace {
+
+// Presses kept untaken, as many as the SDL kit keeps.
+constexpr std::size_t pressed_kept = 8;
+
+// What is held now and was not at the last look is pressed.
+void take_in(const std::vector<int>& held, std::vector<int>& seen, std::deque<int>& pressed) {
+  for (const int press : held) {
+    if (std::find(seen.begin(), seen.end(), press) != seen.end()) continue;
+    if (pressed.size() >= pressed_kept) pressed.pop_front();
+    pressed.push_back(press);
+  }
+  seen = held;
+}
+
+int take(std::deque<int>& pressed) {
+  if (pressed.empty()) return 0;
+  const int press = pressed.front();
+  pressed.pop_front();
+  return press;
+}
+
+}  // namespace
+
+void HeadlessKit::take_in_presses() {
+  take_in(held_keys_, seen_keys_, pressed_keys_);
+  take_in(held_pad_buttons_, seen_pad_buttons_, pressed_pad_buttons_);
+}
+
 int HeadlessKit::kit_get_pad_state(int input_type) {
-  return input_type == pad::keyboard_and_pad1 ? pad_bits_ : 0;
+  if ((input_type & pad::keyboard_and_pad1) != pad::keyboard_and_pad1) return 0;
+  const bool menu = (input_type & pad::menu_keys) != 0;
+  int bits = pad_bits_;
+  for (const int key : held_keys_) bits |= key_bits(bindings_, key, menu);
+  for (const int button : held_pad_buttons_) bits |= pad_button_bits(bindings_, button);
+  return bits;
+}
+
+void HeadlessKit::kit_set_pad_bindings(const PadBindings& bindings) {
+  bindings_ = bindings;
+}
+
+std::string HeadlessKit::kit_key_name(int key) {
+  return key_label(key);
+}
+
+int HeadlessKit::kit_take_pressed_key() {
+  return take(pressed_keys_);
+}
+
+int HeadlessKit::kit_take_pressed_pad_button() {
+  return take(pressed_pad_buttons_);
 }
 
 int HeadlessKit::kit_get_mouse_point(int& x, int& y) {

@@ -97,6 +97,13 @@ class HeadlessKit final : public Kit {
   // caller polling the clock in a loop still gets out of it.
   void set_ms_per_read(int ms) { ms_per_read_ = ms; }
   void set_pad_bits(int bits) { pad_bits_ = bits; }
+  // The keys (pad buttons) held from now on, read through the bindings on
+  // top of the pad bits. Like a real machine's key events, the next
+  // ProcessMessage takes in those that were not held at the one before as
+  // pressed, for kit_take_pressed_key (..._pad_button).
+  void set_held_keys(const std::vector<int>& keys) { held_keys_ = keys; }
+  void set_held_pad_buttons(const std::vector<int>& buttons) { held_pad_buttons_ = buttons; }
+  const PadBindings& pad_bindings() const { return bindings_; }
   void set_mouse_buttons(int bits) { mouse_buttons_ = bits; }
   void set_mouse_point(int x, int y) {
     mouse_x_ = x;
@@ -195,6 +202,10 @@ class HeadlessKit final : public Kit {
   int kit_get_mouse_buttons() override { return mouse_buttons_; }
   int kit_get_mouse_point(int& x, int& y) override;
   int kit_get_mouse_wheel() override;
+  void kit_set_pad_bindings(const PadBindings& bindings) override;
+  std::string kit_key_name(int key) override;
+  int kit_take_pressed_key() override;
+  int kit_take_pressed_pad_button() override;
 
   int kit_now_ms(int precise) override;
   void kit_wait_until_ms(int until_ms) override;
@@ -216,6 +227,7 @@ class HeadlessKit final : public Kit {
   static constexpr int max_fonts = 40;
 
  private:
+  void take_in_presses();
   struct Image {
     int width = 0;
     int height = 0;
@@ -232,6 +244,13 @@ class HeadlessKit final : public Kit {
   int now_ms_ = 0;
   int ms_per_read_ = 0;
   int pad_bits_ = 0;
+  PadBindings bindings_ = default_pad_bindings();
+  std::vector<int> held_keys_;
+  std::vector<int> held_pad_buttons_;
+  std::vector<int> seen_keys_;  // held at the last ProcessMessage
+  std::vector<int> seen_pad_buttons_;
+  std::deque<int> pressed_keys_;
+  std::deque<int> pressed_pad_buttons_;
   int mouse_buttons_ = 0;
   int mouse_x_ = 0;
   int mouse_y_ = 0;

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pad_bindings.h"
+
 namespace vertil {
 
 // Opaque handle of the kit's main window (null before the window opens, in
@@ -59,6 +61,9 @@ inline constexpr int button8 = 0x800;             // W
 inline constexpr int button9 = 0x1000;            // Escape
 inline constexpr int button10 = 0x2000;           // Space
 inline constexpr int keyboard_and_pad1 = 0x1001;  // the input type the game reads
+// Added to the input type by a menu: the fixed menu keys count (see
+// pad_bindings.h).
+inline constexpr int menu_keys = 0x10000;
 }  // namespace pad
 
 class Kit {
@@ -156,6 +161,17 @@ class Kit {
   virtual int kit_get_mouse_point(int& x, int& y) = 0;
   // Wheel notches since the previous call.
   virtual int kit_get_mouse_wheel() = 0;
+  // The keys and pad buttons kit_get_pad_state reads from now on
+  // (default_pad_bindings until then).
+  virtual void kit_set_pad_bindings(const PadBindings& bindings) = 0;
+  // The key's name as the player's keyboard layout labels it; key_label
+  // where the layout gives none. "" for 0.
+  virtual std::string kit_key_name(int key) = 0;
+  // The key (pad button) pressed first since the previous call, whether a
+  // line holds it or not, and forgotten then; 0 when none was. Auto-repeat
+  // is not a press.
+  virtual int kit_take_pressed_key() = 0;
+  virtual int kit_take_pressed_pad_button() = 0;
 
   // --- time and chance ----------------------------------------------------
   virtual int kit_now_ms(int precise) = 0;

@@ -124,6 +124,10 @@ class SdlKit final : public Kit {
   int kit_get_mouse_buttons() override;
   int kit_get_mouse_point(int& x, int& y) override;
   int kit_get_mouse_wheel() override;
+  void kit_set_pad_bindings(const PadBindings& bindings) override;
+  std::string kit_key_name(int key) override;
+  int kit_take_pressed_key() override;
+  int kit_take_pressed_pad_button() override;
 
   int kit_now_ms(int precise) override;
   void kit_wait_until_ms(int until_ms) override;

@@ -28,52 +28,67 @@ void SdlKit::Impl::open_any_controller() {
   for (int i = 0; i < count && !controller; ++i) open_controller(i);
 }
 
-int SdlKit::Impl::key_bit(SDL_Scancode key) {
-  switch (key) {
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_KP_2:
-      return pad::down;
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_KP_4:
-      return pad::left;
-    case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_KP_6:
-      return pad::right;
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_KP_8:
-      return pad::up;
-    case SDL_SCANCODE_Z:
-      return pad::button1;
-    case SDL_SCANCODE_X:
-      return pad::button2;
-    case SDL_SCANCODE_C:
-      return pad::button3;
-    case SDL_SCANCODE_A:
-      return pad::button4;
-    case SDL_SCANCODE_S:
-      return pad::button5;
-    case SDL_SCANCODE_D:
-      return pad::button6;
-    case SDL_SCANCODE_Q:
-      return pad::button7;
-    case SDL_SCANCODE_W:
-      return pad::button8;
-    case SDL_SCANCODE_ESCAPE:
-      return pad::button9;
-    case SDL_SCANCODE_SPACE:
-      return pad::button10;
-    default:
-      return 0;
+namespace {
+
+// Presses kept for kit_take_pressed_key and ..._pad_button: enough for
+// the fastest hands between two frames; older ones are let go.
+constexpr std::size_t pressed_kept = 8;
+
+void keep_press(std::vector<int>& presses, int press) {
+  if (presses.size() >= pressed_kept) presses.erase(presses.begin());
+  presses.push_back(press);
+}
+
+int take_press(std::vector<int>& presses) {
+  if (presses.empty()) return 0;
+  const int press = presses.front();
+  presses.erase(presses.begin());
+  return press;
+}
+
+// The kit's number of each pad button it reads (button n sets bit
+// 1 << (n + 3) under the default bindings).
+struct PadButton {
+  SDL_GameControllerButton button;
+  int number;
+};
+
+constexpr PadButton pad_buttons[] = {
+    {SDL_CONTROLLER_BUTTON_A, 1},
+    {SDL_CONTROLLER_BUTTON_B, 2},
+    {SDL_CONTROLLER_BUTTON_X, 3},
+    {SDL_CONTROLLER_BUTTON_Y, 4},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 5},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 6},
+    {SDL_CONTROLLER_BUTTON_BACK, 7},
+    {SDL_CONTROLLER_BUTTON_START, 9},
+};
+
+}  // namespace
+
+void SdlKit::Impl::note_key_down(SDL_Scancode key) {
+  const int number = static_cast<int>(key);
+  if (number <= 0 || number > key::last) return;
+  if (std::find(tapped_keys.begin(), tapped_keys.end(), number) == tapped_keys.end()) {
+    tapped_keys.push_back(number);
+  }
+  keep_press(pressed_keys, number);
+}
+
+void SdlKit::Impl::note_pad_button_down(SDL_GameControllerButton button) {
+  for (const PadButton& b : pad_buttons) {
+    if (b.button == button) keep_press(pressed_pad_buttons, b.number);
   }
 }
 
-int SdlKit::Impl::keyboard_bits() {
+int SdlKit::Impl::keyboard_bits(bool menu) {
   int numkeys = 0;
   const Uint8* keys = SDL_GetKeyboardState(&numkeys);
-  int bits = tapped_keys;
-  tapped_keys = 0;
-  for (int key = 0; key < numkeys; ++key) {
-    if (keys[key] != 0) bits |= key_bit(static_cast<SDL_Scancode>(key));
+  int bits = 0;
+  for (const int key : tapped_keys) bits |= key_bits(bindings, key, menu);
+  tapped_keys.clear();
+  for (int key = 0; key < numkeys && key <= key::last; ++key) {
+    if (keys[key] != 0) bits |= key_bits(bindings, key, menu);
   }
   return bits;
 }
@@ -91,22 +106,8 @@ int SdlKit::Impl::controller_bits() const {
   if (x < -stick_threshold || held(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) bits |= pad::left;
   if (x > stick_threshold || held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) bits |= pad::right;
   if (y < -stick_threshold || held(SDL_CONTROLLER_BUTTON_DPAD_UP)) bits |= pad::up;
-  // Button n of the pad sets bit 1 << (n + 3).
-  const struct {
-    SDL_GameControllerButton button;
-    int number;
-  } buttons[] = {
-      {SDL_CONTROLLER_BUTTON_A, 1},
-      {SDL_CONTROLLER_BUTTON_B, 2},
-      {SDL_CONTROLLER_BUTTON_X, 3},
-      {SDL_CONTROLLER_BUTTON_Y, 4},
-      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 5},
-      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 6},
-      {SDL_CONTROLLER_BUTTON_BACK, 7},
-      {SDL_CONTROLLER_BUTTON_START, 9},
-  };
-  for (const auto& b : buttons) {
-    if (held(b.button)) bits |= 1 << (b.number + 3);
+  for (const PadButton& b : pad_buttons) {
+    if (held(b.button)) bits |= pad_button_bits(bindings, b.number);
   }
   return bits;
 }
@@ -124,7 +125,7 @@ int SdlKit::kit_get_pad_state(int input_type) {
   Impl& k = *impl_;
   if (!k.ready()) return 0;
   int bits = 0;
-  if ((input_type & 0x1000) != 0) bits |= k.keyboard_bits();
+  if ((input_type & 0x1000) != 0) bits |= k.keyboard_bits((input_type & pad::menu_keys) != 0);
   if ((input_type & 0x1) != 0) bits |= k.controller_bits();
   return bits;
 }
@@ -157,6 +158,27 @@ int SdlKit::kit_get_mouse_wheel() {
   const int notches = impl_->wheel;
   impl_->wheel = 0;
   return notches;
+}
+
+void SdlKit::kit_set_pad_bindings(const PadBindings& bindings) {
+  impl_->bindings = bindings;
+}
+
+std::string SdlKit::kit_key_name(int key) {
+  if (key <= 0 || key > key::last) return "";
+  // The name of the character the layout puts on the key; keys that type
+  // none (arrows, Return, the keypad...) keep their own names.
+  const SDL_Keycode typed = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(key));
+  const char* name = typed != SDLK_UNKNOWN ? SDL_GetKeyName(typed) : "";
+  return name != nullptr && name[0] != '\0' ? std::string(name) : key_label(key);
+}
+
+int SdlKit::kit_take_pressed_key() {
+  return take_press(impl_->pressed_keys);
+}
+
+int SdlKit::kit_take_pressed_pad_button() {
+  return take_press(impl_->pressed_pad_buttons);
 }
 
 // --- cursors ------------------------------------------------------------------

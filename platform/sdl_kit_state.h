@@ -158,7 +158,13 @@ struct SdlKit::Impl {
   SDL_Rect clip{0, 0, 640, 480};
   int trans_colour = 0x00FF00;
   int wheel = 0;
-  int tapped_keys = 0;  // pad bits of keys pressed since the keyboard was last read
+  PadBindings bindings = default_pad_bindings();
+  // Keys pressed since the keyboard was last read, held or not any more.
+  std::vector<int> tapped_keys;
+  // Presses not yet taken by kit_take_pressed_key (..._pad_button), oldest
+  // first; a few at most are kept.
+  std::vector<int> pressed_keys;
+  std::vector<int> pressed_pad_buttons;
   // window point -> screen pixel: screen = (window - origin) * factor
   float mouse_origin_x = 0.0f, mouse_origin_y = 0.0f;
   float mouse_factor_x = 1.0f, mouse_factor_y = 1.0f;
@@ -219,12 +225,13 @@ struct SdlKit::Impl {
   // --- input (sdl_kit_input.cpp) -------------------------------------------
   void open_controller(int device_index);
   void open_any_controller();
-  // The pad bit of a key, or 0 for keys the game does not read.
-  static int key_bit(SDL_Scancode key);
+  // A key went down (not by auto-repeat), or a pad button.
+  void note_key_down(SDL_Scancode key);
+  void note_pad_button_down(SDL_GameControllerButton button);
   // Keys held now, plus keys pressed since the last reading even if already
   // released: the game reads the keyboard once a frame, and a quick tap that
   // falls between two readings would otherwise be lost.
-  int keyboard_bits();
+  int keyboard_bits(bool menu);
   int controller_bits() const;
   // The screen pixel under a window point, clamped to the screen.
   void screen_point(int window_x, int window_y, int& x, int& y) const;

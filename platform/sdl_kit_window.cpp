@@ -239,7 +239,7 @@ void SdlKit::Impl::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
       break;
     case SDL_KEYDOWN:
-      if (event.key.repeat == 0) tapped_keys |= key_bit(event.key.keysym.scancode);
+      if (event.key.repeat == 0) note_key_down(event.key.keysym.scancode);
       if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
           event.key.repeat == 0) {
         set_full_screen(!full_screen);
@@ -250,6 +250,11 @@ void SdlKit::Impl::handle(const SDL_Event& event) {
       wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (event.cbutton.which == controller_id) {
+        note_pad_button_down(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+      }
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       open_controller(event.cdevice.which);
       break;

@@ -103,6 +103,8 @@ int run_headless(const RunnerOptions& options) {
   // Written as a change, in the input script's format, so the file replays.
   const auto set_bits = [&](long long at, int bits) {
     kit.set_pad_bits(bits);
+    kit.set_held_keys(script.keys_at(at));
+    kit.set_held_pad_buttons(script.pad_buttons_at(at));
     if (played.is_open() && bits != last_bits) played.write(script_line(at, bits));
     last_bits = bits;
   };

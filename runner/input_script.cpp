@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/pad_bindings.h"
+
 namespace vertil {
 
 namespace {
@@ -35,6 +37,7 @@ bool parse_number(std::string_view text, int base, T& out) {
 
 bool InputScript::parse(std::string_view text, std::string& error) {
   changes_.clear();
+  taps_.clear();
   long long line_number = 0;
   while (!text.empty()) {
     ++line_number;
@@ -45,6 +48,10 @@ bool InputScript::parse(std::string_view text, std::string& error) {
     if (line.empty() || line.front() == '#') continue;
 
     const std::string where = "line " + std::to_string(line_number) + ": ";
+    if (is_tap(line)) {
+      if (!parse_tap(line, where, error)) return false;
+      continue;
+    }
     std::string_view frame_text;
     std::string_view bits_text;
     if (!split_fields(line, frame_text, bits_text)) {
@@ -72,6 +79,64 @@ bool InputScript::parse(std::string_view text, std::string& error) {
     changes_.push_back(change);
   }
   return true;
+}
+
+bool InputScript::is_tap(std::string_view line) {
+  const auto gap = line.find_first_of(" \t");
+  if (gap == std::string_view::npos) return false;
+  const std::string_view rest = trim(line.substr(gap));
+  return rest.rfind("key ", 0) == 0 || rest.rfind("key\t", 0) == 0 ||
+         rest.rfind("button ", 0) == 0 || rest.rfind("button\t", 0) == 0;
+}
+
+bool InputScript::parse_tap(std::string_view line, const std::string& where, std::string& error) {
+  const auto gap = line.find_first_of(" \t");
+  const std::string_view frame_text = line.substr(0, gap);
+  std::string_view rest = trim(line.substr(gap));
+  const bool is_key = rest.front() == 'k';
+  rest = trim(rest.substr(is_key ? 3 : 6));
+  InputTap tap;
+  if (!parse_number(frame_text, 10, tap.frame) || tap.frame < 0) {
+    error = where + "frame \"" + std::string(frame_text) + "\" is not a whole number >= 0";
+    return false;
+  }
+  if (is_key) {
+    tap.key = key_of_label(rest);
+    if (tap.key == 0) {
+      error = where + "no key is named \"" + std::string(rest) + "\"";
+      return false;
+    }
+  } else if (!parse_number(rest, 10, tap.pad_button) || tap.pad_button < 1 ||
+             tap.pad_button > last_pad_button) {
+    error = where + "pad button \"" + std::string(rest) + "\" is not 1 to " +
+            std::to_string(last_pad_button);
+    return false;
+  }
+  if (!taps_.empty() && tap.frame < taps_.back().frame) {
+    error = where + "frame " + std::to_string(tap.frame) + " comes before frame " +
+            std::to_string(taps_.back().frame);
+    return false;
+  }
+  taps_.push_back(tap);
+  return true;
+}
+
+std::vector<int> InputScript::taps_at(long long frame, int InputTap::*field) const {
+  std::vector<int> tapped;
+  auto it = std::lower_bound(taps_.begin(), taps_.end(), frame,
+                             [](const InputTap& t, long long f) { return t.frame < f; });
+  for (; it != taps_.end() && it->frame == frame; ++it) {
+    if ((*it).*field != 0) tapped.push_back((*it).*field);
+  }
+  return tapped;
+}
+
+std::vector<int> InputScript::keys_at(long long frame) const {
+  return taps_at(frame, &InputTap::key);
+}
+
+std::vector<int> InputScript::pad_buttons_at(long long frame) const {
+  return taps_at(frame, &InputTap::pad_button);
 }
 
 int InputScript::bits_at(long long frame) const {

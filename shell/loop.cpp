@@ -38,6 +38,7 @@ Loop::Loop(const Loop& source, Core* hub)
       hub_(hub),
       frame_start_(source.frame_start_),
       first_frame_(source.first_frame_),
+      menu_keys_(source.menu_keys_),
       parent_(nullptr),
       slot_count_(source.slot_count_),
       pad_(source.pad_),
@@ -99,7 +100,7 @@ int Loop::run() {
 void Loop::sample_input() {
   Kit& k = kit();
   // The kit's state holds still within a frame, so one read serves both.
-  const int live = k.kit_get_pad_state(pad::keyboard_and_pad1);
+  const int live = k.kit_get_pad_state(pad::keyboard_and_pad1 | (menu_keys_ ? pad::menu_keys : 0));
   const int bits = pad_feed_ != nullptr ? pad_feed_->next_frame_bits(live) : live;
   if (first_frame_) {
     pad_.set_previous(bits);

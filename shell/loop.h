@@ -89,6 +89,11 @@ class Loop final : public SceneBase, public Cwindow {
   PadFeed* pad_feed() const { return pad_feed_; }
 
   Pad& pad() { return pad_; }
+  // Whether the scene reads the kit's fixed menu keys (the arrows, Return
+  // and Escape whatever the bindings say; see platform/pad_bindings.h): a
+  // scene does from its start until it turns them off, as play does.
+  bool reads_menu_keys() const { return menu_keys_; }
+  void set_reads_menu_keys(bool on) { menu_keys_ = on; }
   Mouse& mouse() { return mouse_; }
   Label& labels() { return labels_; }
   Hit& hit_table() { return hits_; }
@@ -107,6 +112,7 @@ class Loop final : public SceneBase, public Cwindow {
   Core* hub_;
   int frame_start_ = 0;
   bool first_frame_ = true;
+  bool menu_keys_ = true;
   Loop* parent_;
   Loop* child_ = nullptr;
   PadFeed* pad_feed_ = nullptr;

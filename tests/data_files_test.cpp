@@ -91,6 +91,7 @@ const ImageCase kImages[] = {
     {"cscore", "image/cscore.png", 0, 0, 1, 640, 480},
     {"asetting", "image/asetting.png", 0, 0, 1, 640, 480},
     {"option", "image/option.png", 0, 0, 1, 640, 480},
+    {"controls", "image/controls.png", 0, 0, 1, 640, 480},
     {"menu", "image/menu.png", 0, 0, 1, 640, 480},
     {"title", "image/title.png", 0, 0, 1, 640, 480},
     {"gameover", "image/gameover.png", 0, 0, 1, 192, 32},

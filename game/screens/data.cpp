@@ -1,5 +1,6 @@
 #include "game/screens/data.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -73,6 +74,8 @@ constexpr ImageFile image_files[] = {
     {".\\data\\image\\tri_up32x64.png", 32, 64},
     {".\\data\\image\\tri_up64x32.png", 64, 32},
     {".\\data\\image\\tri_up64x64.png", 64, 64},
+    // Added after the original set, so the handles of those stay as they were.
+    {".\\data\\image\\controls.png", 0, 0},
 };
 
 constexpr const char* sound_files[] = {
@@ -154,6 +157,39 @@ int Data::start_up() {
   k.kit_set_trans_color(0, 255, 0);
   create_fonts();
   add_colors();
+  load_controls();
+  return 0;
+}
+
+void Data::load_controls() {
+  const ControlsRead read = controls_file_.load();
+  // A file of garbage has a problem on nearly every line; the first ones
+  // say enough.
+  constexpr std::size_t told_at_most = 20;
+  const std::size_t told = std::min(read.problems.size(), told_at_most);
+  for (std::size_t i = 0; i < told; ++i) {
+    std::cerr << "vertil: " << native_path(controls_file_.path()) << ": " << read.problems[i]
+              << "\n";
+  }
+  if (read.problems.size() > told) {
+    std::cerr << "vertil: " << native_path(controls_file_.path()) << ": "
+              << read.problems.size() - told << " more lines could not be used\n";
+  }
+  if (!read.problems.empty()) {
+    std::cerr << "vertil: the defaults stand for what could not be used\n";
+  }
+  set_pad_bindings(read.bindings);
+}
+
+void Data::set_pad_bindings(const PadBindings& bindings) {
+  bindings_ = bindings;
+  kit().kit_set_pad_bindings(bindings_);
+}
+
+int Data::store_controls() {
+  if (controls_file_.store(bindings_)) return 1;
+  std::cerr << "vertil: cannot write " << native_path(controls_file_.path()) << ": "
+            << controls_file_.reason() << "\n";
   return 0;
 }
 

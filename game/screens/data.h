@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/rules/game_hub.h"
+#include "game/screens/controls_file.h"
 #include "game/screens/game_session.h"
 #include "game/screens/save_file.h"
 #include "game/screens/save_record.h"
@@ -34,6 +35,18 @@ class Data : public GameHub {
   // leaves it says so on standard error and in the log.
   virtual int store_save();
 
+  // Reads the player's controls file and hands its bindings to the kit (the
+  // defaults without one). Every line it could not use is told on standard
+  // error once, here; start_up calls it.
+  void load_controls();
+  // The bindings the kit reads now; setting them hands them to the kit at
+  // once.
+  const PadBindings& pad_bindings() const { return bindings_; }
+  void set_pad_bindings(const PadBindings& bindings);
+  // Writes the bindings held now to the controls file. 1, or 0 with the
+  // reason on standard error and the old file whole.
+  int store_controls();
+
   SaveRecord& save_record() { return save_; }
   const SaveRecord& save_record() const { return save_; }
 
@@ -61,6 +74,8 @@ class Data : public GameHub {
   void add_colors();
 
   SaveRecord save_;
+  PadBindings bindings_ = default_pad_bindings();
+  ControlsFile controls_file_;
   SaveFile save_file_;
   bool replaying_ = false;
   SaveRecord replay_record_;

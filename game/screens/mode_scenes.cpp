@@ -16,6 +16,8 @@ namespace {
 
 template <Mode M>
 void start_mode(Loop& scene) {
+  // Play reads only the keys the player bound.
+  scene.set_reads_menu_keys(false);
   scene.set_real("gravity", 0.557188);
   scene.set_real("move_deceleration", 0.5);
   scene.set_real("player_moveDeceleration", 1.0);

@@ -1,5 +1,6 @@
 #include "game/screens/options_screen.h"
 
+#include "game/screens/controls_screen.h"
 #include "game/screens/item_logic.h"
 #include "game/screens/menu_fade.h"
 #include "game/screens/screen_support.h"
@@ -40,6 +41,17 @@ void switch_item(Obj& item, void (SaveRecord::*set_off)(bool)) {
 void step_options(Loop& screen) {
   if (screen.get_int("fade") == fade::in) {
     if (screen.add_int("fade_count", -fade_step) <= 1) screen.set_int("fade", fade::none);
+    return;
+  }
+  Pad& pad = pad_of(screen);
+  if (pad.is_pressed(pad::button3)) {
+    play_effect(screen, "kati");
+    screen.run_child(controls_scene);
+    // The keys that closed the controls screen may still be down: none of
+    // them counts as pressed here, by the items in this frame or later,
+    // until it is let go.
+    pad.set_previous(~0);
+    pad.set_current(~0);
     return;
   }
   step_highlight(screen);

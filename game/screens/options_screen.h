@@ -1,6 +1,7 @@
 // The options screen: music and sound effects on or off. The choices edit
 // the save record in memory at once and reach the save file only when the
-// screen is left through its back item.
+// screen is left through its back item. Button 3 opens the controls screen
+// (controls_screen.h) over it.
 #pragma once
 
 namespace vertil {

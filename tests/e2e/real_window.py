@@ -36,6 +36,10 @@ Cases:
            plays mode A's demo from data/demos/ with the "REPLAY" tag;
            Escape goes back to the menu at once; the save file, the replays
            and the demos are as they were (none recorded, none stored).
+  controls with left bound to J in data/controls.ini: Return and the arrows
+           still run every menu, C on the options opens the controls screen
+           and Escape leaves it (storing the file, J still on left), and in
+           mode A J takes the piece to the left wall.
 
 With --screenshots DIR the cases that photograph the game for the README
 write their pictures there (title.png, chain-a.png, mode-b.png, mode-c.png,
@@ -298,6 +302,7 @@ class Session:
             "menu": scaled("menu"),
             "difficulty": scaled("menu", "asetting"),
             "options": scaled("menu", "option"),
+            "controls": scaled("menu", "option", "controls"),
             "stage": scaled("aback"),
             "pause": scaled("aback", "apause"),
             "pause_b": scaled("bback", "bpause"),
@@ -1083,8 +1088,64 @@ def case_demo(s):
     watch_and_escape(s, "demo")
 
 
+def changed_pixels(before, after, left, top, right, bottom):
+    return sum(not same_colour(before.pixel(x, y), after.pixel(x, y))
+               for y in range(top, bottom) for x in range(left, right))
+
+
+# Where a piece lands when it is taken to the left wall and dropped: the
+# bottom of the well's first column of 32 pixels.
+LEFT_LANDING = (34, 420, 62, 446)
+
+
+def case_controls(s):
+    ini = os.path.join(s.workdir, "data", "controls.ini")
+    with open(ini, "w") as f:
+        f.write("[keys]\nleft = J\n")
+    s.launch()
+    s.answer_full_screen_no()
+    s.find_game_window()
+    s.wait_for_screen("menu")
+    # The fixed menu keys: the arrows and Return.
+    s.press("Down")
+    s.press("Return")
+    s.wait_for_screen("options")
+    s.press("c")
+    s.wait_for_screen("controls")
+    s.keep_full(s.grab(), "controls")
+    s.press("Escape")
+    s.wait_for_screen("options")
+    with open(ini) as f:
+        stored = f.read()
+    if "\nleft = J\n" not in stored or "\nbutton1 = Z\n" not in stored:
+        raise Failure(f"leaving the controls screen stored:\n{stored}")
+    s.press("Down")
+    s.press("Down")
+    s.press("Return")
+    s.wait_for_screen("menu")
+    s.press("Up")
+    s.press("Return")
+    s.wait_for_screen("difficulty")
+    s.press("Return")
+    s.wait_for_screen("stage", settle=None)
+    pictures = s.pictures("ready", "aback")
+    wait_countdown_over(s, pictures)
+    before = s.grab()
+    s.press("j", hold=WALL_HOLD)
+    s.press("Up")
+    time.sleep(1.0)
+    after = s.grab()
+    s.keep_full(after, "left-by-j")
+    changed = changed_pixels(before, after, *LEFT_LANDING)
+    area = (LEFT_LANDING[2] - LEFT_LANDING[0]) * (LEFT_LANDING[3] - LEFT_LANDING[1])
+    log(f"{changed} of {area} pixels changed where a piece at the left wall lands")
+    if changed < area // 2:
+        raise Failure(f"J did not take the piece to the left wall ({changed} of {area} pixels)")
+
+
 CASES = {"play": case_play, "sigterm": case_sigterm, "countdown": case_countdown,
-         "chain": case_chain, "modes": case_modes, "replay": case_replay, "demo": case_demo}
+         "chain": case_chain, "modes": case_modes, "replay": case_replay,
+         "demo": case_demo, "controls": case_controls}
 
 
 def run_case(name, case, xvfb, make_session, data):

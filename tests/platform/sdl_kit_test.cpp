@@ -698,6 +698,45 @@ TEST_F(SdlKitPad, EveryControlGivesItsPadBit) {
   EXPECT_EQ(bits(), pad::left | pad::down | pad::button5 | pad::button6);
 }
 
+TEST_F(SdlKitPad, RebindingMovesPadButtonsAndPressesAreQueued) {
+  ASSERT_TRUE(first_.attach());
+  bits();
+  while (kit_.kit_take_pressed_pad_button() != 0) {
+  }
+  PadBindings bindings = default_pad_bindings();
+  bindings[4].button = 3;   // button 1 on the pad's X
+  bindings[6].button = 1;   // button 3 on its A
+  bindings[12].button = 0;  // button 9 on nothing
+  kit_.kit_set_pad_bindings(bindings);
+  first_.set_button(PadButton::x, true);
+  EXPECT_EQ(bits(), pad::button1);
+  first_.set_button(PadButton::x, false);
+  first_.set_button(PadButton::a, true);
+  EXPECT_EQ(bits(), pad::button3);
+  first_.set_button(PadButton::a, false);
+  first_.set_button(PadButton::start, true);
+  EXPECT_EQ(bits(), 0) << "start is bound to nothing";
+  first_.set_button(PadButton::start, false);
+  first_.set_button(PadButton::dpad_left, true);
+  EXPECT_EQ(bits(), pad::left) << "the d-pad always steers";
+  first_.set_button(PadButton::dpad_left, false);
+  bits();
+  EXPECT_EQ(kit_.kit_take_pressed_pad_button(), 3);
+  EXPECT_EQ(kit_.kit_take_pressed_pad_button(), 1);
+  EXPECT_EQ(kit_.kit_take_pressed_pad_button(), 9) << "read whether bound or not";
+  EXPECT_EQ(kit_.kit_take_pressed_pad_button(), 0) << "the d-pad is no pad button";
+  EXPECT_EQ(kit_.kit_take_pressed_key(), 0);
+}
+
+TEST_F(SdlKitWindow, KeysAreNamedByTheLayout) {
+  // The virtual display's layout is US QWERTY.
+  EXPECT_EQ(kit_.kit_key_name(key::z), "Z");
+  EXPECT_EQ(kit_.kit_key_name(key::down), "Down");
+  EXPECT_EQ(kit_.kit_key_name(key::escape), "Escape");
+  EXPECT_EQ(kit_.kit_key_name(key::none), "");
+  EXPECT_EQ(kit_.kit_key_name(key::last + 1), "");
+}
+
 TEST_F(SdlKitPad, PadsComeAndGoWhileTheGameRuns) {
   // Attached after the kit is running: read from the next frame on.
   ASSERT_TRUE(first_.attach());

@@ -25,6 +25,25 @@ TEST(InputScriptTest, EmptyScriptHoldsNothing) {
   EXPECT_EQ(script.bits_at(5), 0);
 }
 
+TEST(InputScriptTest, KeyAndPadButtonTapsHoldForTheirFrameOnly) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(
+      script.parse("0 1\n5 key Keypad 2\n5 key z\n5 button 24\n6 8\n6\tkey Escape\n"
+                   "7 key Key 300\n",
+                   error))
+      << error;
+  EXPECT_EQ(script.keys_at(5), (std::vector<int>{90, 29}));
+  EXPECT_EQ(script.pad_buttons_at(5), std::vector<int>{24});
+  EXPECT_EQ(script.keys_at(6), std::vector<int>{41});
+  EXPECT_EQ(script.keys_at(7), std::vector<int>{300});
+  EXPECT_TRUE(script.keys_at(4).empty());
+  EXPECT_TRUE(script.keys_at(8).empty());
+  EXPECT_TRUE(script.pad_buttons_at(6).empty());
+  EXPECT_EQ(script.bits_at(5), 1) << "taps leave the held bits alone";
+  EXPECT_EQ(script.bits_at(6), 8);
+}
+
 struct BadLine {
   const char* name;
   const char* text;
@@ -49,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"bits_not_hex", "# c\n3 zz\n", "line 2: bits"},
                       BadLine{"bits_too_large", "0 ffffffff\n", "line 1: bits"},
                       BadLine{"frames_go_back", "5 1\n5 2\n", "line 2: frame 5"},
-                      BadLine{"huge_frame", "99999999999999999999 1\n", "line 1: frame"}),
+                      BadLine{"huge_frame", "99999999999999999999 1\n", "line 1: frame"},
+                      BadLine{"unknown_key", "3 key Foo\n", "line 1: no key is named \"Foo\""},
+                      BadLine{"key_without_a_name", "3 key \n", "line 1: bits"},
+                      BadLine{"pad_button_out_of_range", "3 button 25\n", "line 1: pad button"},
+                      BadLine{"pad_button_zero", "3 button 0\n", "line 1: pad button"},
+                      BadLine{"tap_frame_not_a_number", "x key Z\n", "line 1: frame"},
+                      BadLine{"taps_go_back", "5 key Z\n4 key X\n", "line 2: frame 4 comes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunnerOptionsTest, ReadsEveryOption) {

@@ -37,7 +37,7 @@ const std::vector<ExpectedImage>& start_up_images() {
       {"ring", 128, 32, 4},        {"square32x32", 224, 32, 7}, {"square32x64", 224, 64, 7},
       {"square64x64", 448, 64, 7}, {"target", 32, 32, 1},       {"title", 64, 48, 1},
       {"tri_up32x32", 224, 32, 7}, {"tri_up32x64", 224, 64, 7}, {"tri_up64x32", 448, 32, 7},
-      {"tri_up64x64", 448, 64, 7},
+      {"tri_up64x64", 448, 64, 7}, {"controls", 64, 48, 1},
   };
   return images;
 }
@@ -89,13 +89,13 @@ TEST(DataStartUpTest, RegistersEveryResourceWithoutAMessage) {
   EXPECT_TRUE(kit.initialised());
   EXPECT_EQ(kit.trans_color(), kit.kit_get_color(0, 255, 0));
 
-  EXPECT_EQ(data.images().count(), 41);
+  EXPECT_EQ(data.images().count(), 42);
   EXPECT_EQ(data.images().cell_count("back"), 1);
   EXPECT_EQ(data.images().cell_width("back", 0), 64);
   for (const ExpectedImage& image : start_up_images()) {
     EXPECT_EQ(data.images().cell_count(image.file), image.cells) << image.file;
   }
-  EXPECT_EQ(data.images().count(), 41) << "the lookups above found every name";
+  EXPECT_EQ(data.images().count(), 42) << "the lookups above found every name";
   EXPECT_EQ(data.images().cell_width("exploser3", 0), 144);
   EXPECT_EQ(data.images().cell_height("square32x64", 6), 64);
 
@@ -151,7 +151,7 @@ TEST(DataStartUpTest, AMissingImageShowsOneBoxWithItsPathAndStartUpGoesOn) {
   EXPECT_EQ(kit.message_boxes()[1].text, ".\\data\\image\\ring.png");
   EXPECT_EQ(kit.message_boxes()[2].caption, "SoundLoadError");
   EXPECT_EQ(kit.message_boxes()[2].text, ".\\data\\sound\\kati.wav");
-  EXPECT_EQ(data.images().count(), 41);
+  EXPECT_EQ(data.images().count(), 42);
   EXPECT_EQ(data.images().cell_count("ring"), 0);
   EXPECT_EQ(data.sounds().count(), 7);
   EXPECT_EQ(data.fonts().count(), 3) << "loading went on after the failures";

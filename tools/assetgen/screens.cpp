@@ -276,6 +276,27 @@ Canvas option_picture() {
   speaker_icon(c, 278, 240);
   row_plate(c, 320, theme::kAmber);
   row_label(c, "BACK", 320);
+  // Button 3 (the C key on the common layouts) opens the controls screen.
+  TextStyle hint = label_style(11, rgb(210, 206, 230));
+  hint.letter_spacing = 1;
+  draw_text(c, "BUTTON 3 (C): CONTROLS", 320, 346, Align::centre, hint);
+  return c;
+}
+
+// The controls screen's backdrop: the game writes the rows of bindings
+// into it, 22 pixels apart from y 96, with Default and Back below them.
+Canvas controls_picture() {
+  Canvas c(kW, kH);
+  veil(c, 0.75f);
+  draw_panel(c, 32, 12, 608, 470, theme::kAmber, 0.97f);
+  panel_title(c, "CONTROLS", 44, 0, 22);
+  TextStyle head = label_style(11, rgb(210, 206, 230));
+  head.letter_spacing = 2;
+  draw_text(c, "BUTTON", 64, 78, Align::left, head);
+  draw_text(c, "KEY", 330, 78, Align::left, head);
+  draw_text(c, "PAD", 470, 78, Align::left, head);
+  c.fill_rect(56, 88, 584, 89, rgb(210, 206, 230, 0.5f));
+  c.fill_rect(56, 401, 584, 402, rgb(210, 206, 230, 0.5f));
   return c;
 }
 
@@ -396,6 +417,7 @@ void add_screen_pictures(std::vector<Output>& out) {
   add(out, "difficulty", difficulty_picture);
   add(out, "option", option_picture);
   add(out, "onoff", onoff_picture);
+  add(out, "controls", controls_picture);
   for (int m = 0; m < 3; ++m) {
     std::string name = std::string(1, static_cast<char>('a' + m)) + "pause";
     out.push_back(

@@ -1,0 +1,116 @@
+#include "sim/hit_memo.h"
+
+#include <bit>
+
+#include "engine/obj.h"
+#include "engine/scene_base.h"
+#include "sim/simulate.h"
+
+namespace vertil {
+
+namespace {
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// A cell never entered has no item; entered ones count from 1.
+std::uint64_t generation_of(const SceneBase& scene, Cell cell) {
+  const PartitionItem* item = scene.cell_item(cell);
+  return item == nullptr ? 0 : item->generation();
+}
+
+}  // namespace
+
+HitMemo::Question HitMemo::question_at(const Obj& object, Point centre, std::string_view label,
+                                       int hittable) {
+  return Question{object.id(),    centre,         object.width(), object.height(), object.scale(),
+                  object.angle(), object.shape(), label,          hittable};
+}
+
+HitMemo::Question HitMemo::question_of(const Obj& body, std::string_view label, int hittable) {
+  return question_at(body, body.position(), label, hittable);
+}
+
+HitMemo::Geometry HitMemo::geometry_of(const Obj& object) {
+  return Geometry{object.x(),     object.y(),     object.width(), object.height(),
+                  object.scale(), object.angle(), object.shape()};
+}
+
+HitMemo::Geometry HitMemo::geometry_of(const Question& q) {
+  return Geometry{q.centre.real(), q.centre.imag(), q.width, q.height, q.scale, q.angle, q.shape};
+}
+
+bool HitMemo::same(const Geometry& a, const Geometry& b) {
+  return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.width, b.width) &&
+         same_bits(a.height, b.height) && same_bits(a.scale, b.scale) &&
+         same_bits(a.angle, b.angle) && a.shape == b.shape;
+}
+
+bool HitMemo::asks(const Answer& answer, const Question& question) {
+  return answer.valid && answer.hittable == question.hittable &&
+         same(answer.body, geometry_of(question)) && answer.label == question.label;
+}
+
+bool HitMemo::still_true(SceneBase& scene, const Answer& answer) {
+  for (std::size_t i = 0; i < answer.cells.size(); ++i) {
+    if (generation_of(scene, answer.cells[i]) != answer.generations[i]) return false;
+  }
+  // The same cells with the same generations hold the same ids: the
+  // candidates are those recorded, in the same order.
+  for (const Candidate& c : answer.candidates) {
+    const Obj& other = scene.object(c.id);
+    const bool passes = passes_probe_filters(other, answer.label, answer.hittable);
+    if (passes != c.passed) return false;
+    if (passes && !same(c.geometry, geometry_of(other))) return false;
+  }
+  return true;
+}
+
+const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& question) const {
+  if (question.id < 0 || static_cast<std::size_t>(question.id) >= bodies_.size()) return nullptr;
+  const Body& body = bodies_[static_cast<std::size_t>(question.id)];
+  for (const Answer& answer : body.answers) {
+    if (!asks(answer, question)) continue;
+    return still_true(scene, answer) ? &answer.hits : nullptr;
+  }
+  return nullptr;
+}
+
+void HitMemo::remember(SceneBase& scene, const Question& question, const std::vector<Cell>& cells,
+                       const std::vector<int>& candidates, const std::vector<int>& hits) {
+  if (question.id < 0) return;
+  const auto index = static_cast<std::size_t>(question.id);
+  if (index >= bodies_.size()) bodies_.resize(index + 1);
+  Body& body = bodies_[index];
+  // The same question answered again replaces its old answer; a new one
+  // takes the oldest place.
+  Answer* slot = nullptr;
+  for (Answer& answer : body.answers) {
+    if (asks(answer, question)) slot = &answer;
+  }
+  if (slot == nullptr) {
+    slot = &body.answers[body.next];
+    body.next = (body.next + 1) % answers_per_body;
+  }
+  Answer& a = *slot;
+  a.valid = true;
+  a.body = geometry_of(question);
+  a.label.assign(question.label);
+  a.hittable = question.hittable;
+  a.cells = cells;
+  a.generations.clear();
+  for (const Cell& cell : cells) a.generations.push_back(generation_of(scene, cell));
+  a.candidates.clear();
+  for (int id : candidates) {
+    const Obj& other = scene.object(id);
+    Candidate c;
+    c.id = id;
+    c.passed = passes_probe_filters(other, question.label, question.hittable);
+    if (c.passed) c.geometry = geometry_of(other);
+    a.candidates.push_back(c);
+  }
+  a.hits = hits;
+}
+
+}  // namespace vertil

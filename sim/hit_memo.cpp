@@ -72,7 +72,7 @@ const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& questi
   const Body& body = bodies_[static_cast<std::size_t>(question.id)];
   for (const Answer& answer : body.answers) {
     if (!asks(answer, question)) continue;
-    return still_true(scene, answer) ? &answer.hits : nullptr;
+    return answer.kept && still_true(scene, answer) ? &answer.hits : nullptr;
   }
   return nullptr;
 }
@@ -83,21 +83,24 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
   const auto index = static_cast<std::size_t>(question.id);
   if (index >= bodies_.size()) bodies_.resize(index + 1);
   Body& body = bodies_[index];
-  // The same question answered again replaces its old answer; a new one
-  // takes the oldest place.
+  // A question asked before gets its answer kept (replacing an older one
+  // for it); a new one is noted in the oldest place.
   Answer* slot = nullptr;
   for (Answer& answer : body.answers) {
     if (asks(answer, question)) slot = &answer;
   }
   if (slot == nullptr) {
-    slot = &body.answers[body.next];
+    Answer& a = body.answers[body.next];
     body.next = (body.next + 1) % answers_per_body;
+    a.valid = true;
+    a.kept = false;
+    a.body = geometry_of(question);
+    a.label.assign(question.label);
+    a.hittable = question.hittable;
+    return;
   }
   Answer& a = *slot;
-  a.valid = true;
-  a.body = geometry_of(question);
-  a.label.assign(question.label);
-  a.hittable = question.hittable;
+  a.kept = true;
   a.cells = cells;
   a.generations.clear();
   for (const Cell& cell : cells) a.generations.push_back(generation_of(scene, cell));

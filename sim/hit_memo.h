@@ -66,7 +66,9 @@ class HitMemo {
   const std::vector<int>* recall(SceneBase& scene, const Question& question) const;
   // Keeps the answer of a probe made just now in the scene: the cells the
   // body covered, the ids found there (ascending) and the hits among them.
-  // Bodies without a table id (negative) are not remembered.
+  // The first time a question is asked only the question is noted; the answer
+  // is kept when it is asked again. Bodies without a table id (negative) are
+  // not remembered.
   void remember(SceneBase& scene, const Question& question, const std::vector<Cell>& cells,
                 const std::vector<int>& candidates, const std::vector<int>& hits);
 
@@ -82,7 +84,11 @@ class HitMemo {
     Geometry geometry;  // when passed
   };
   struct Answer {
+    // A question asked once is only noted (its key, no answer): moving
+    // bodies never ask the same question twice, and keeping their answers
+    // cost more than the memo saved. The answer is kept from the second time.
     bool valid = false;
+    bool kept = false;
     Geometry body;
     std::string label;
     int hittable = 0;

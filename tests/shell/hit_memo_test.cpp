@@ -10,6 +10,7 @@
 
 #include "shell/loop.h"
 #include "sim/actions.h"
+#include "sim/probe_cache.h"
 #include "sim/simulate.h"
 #include "tests/shell/scene_fixture.h"
 
@@ -55,7 +56,7 @@ void PrintTo(const ChangeCase& c, std::ostream* os) {
 
 class HitMemoChange : public HitMemoTest, public ::testing::WithParamInterface<ChangeCase> {};
 
-// Each change is made after the body's answer was remembered twice over;
+// Each change is made after the body asked twice (so its answer is kept);
 // the next answer must be the fresh one, and must differ from the old one
 // (so a memo that missed the change would fail).
 TEST_P(HitMemoChange, NextAnswerIsTheFreshOne) {
@@ -93,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         ChangeCase{"ended_but_still_registered", "", 1,
                    [](Loop& s, int, int o) { s.object(o).set_ended(true); }, false},
-        ChangeCase{"destroyed", "", 1, [](Loop& s, int, int o) { s.destroy_object_at(o); },
-                   false},
+        ChangeCase{"destroyed", "", 1, [](Loop& s, int, int o) { s.destroy_object_at(o); }, false},
         ChangeCase{"made_unhittable", "", 1,
                    [](Loop& s, int, int o) { s.object(o).set_hittable(false); }, false},
         ChangeCase{"relabelled", "block", -1,
@@ -107,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                      s.object(o).set_height(16);
                    },
                    false},
-        ChangeCase{"turned", "", 1, [](Loop& s, int, int o) { s.object(o).set_angle(45); },
-                   false},
+        ChangeCase{"turned", "", 1, [](Loop& s, int, int o) { s.object(o).set_angle(45); }, false},
         ChangeCase{"made_a_circle", "", 1, [](Loop& s, int, int o) { s.object(o).set_shape(1); },
                    false},
         ChangeCase{"id_reused_far_away", "", 1,
@@ -148,6 +147,7 @@ TEST_F(HitMemoTest, BodyChangesAreNewQuestions) {
   const int body = put_square("player", 84, 84);
   const int other = put_square("block", 112, 112);
   ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
   scene.object(body).set_scale(0.5);
   EXPECT_TRUE(remembered_hits(body, any_label, 1).empty());
   scene.object(body).set_scale(1);
@@ -158,6 +158,35 @@ TEST_F(HitMemoTest, BodyChangesAreNewQuestions) {
   // Another filter is another question.
   EXPECT_TRUE(remembered_hits(body, "wall", any_hittable).empty());
   EXPECT_EQ(remembered_hits(body, "block", any_hittable), (std::vector<int>{other}));
+}
+
+// What makes the memo worth having: an answer asked twice is kept through
+// changes it does not depend on, and only through those.
+TEST_F(HitMemoTest, AnswerIsKeptThroughUnrelatedChanges) {
+  const int body = put_square("player", 84, 84);
+  const int other = put_square("block", 112, 112);
+  const int far = put_square("block", 300, 300);
+  HitMemo& memo = probe_cache(scene).hits();
+  const HitMemo::Question question = HitMemo::question_of(scene.object(body), any_label, 1);
+  remembered_hits(body, any_label, 1);
+  EXPECT_EQ(memo.recall(scene, question), nullptr) << "kept after one question";
+  remembered_hits(body, any_label, 1);
+  ASSERT_NE(memo.recall(scene, question), nullptr);
+  EXPECT_EQ(*memo.recall(scene, question), (std::vector<int>{other}));
+
+  // Elsewhere: an object moving and repartitioning, one arriving, one
+  // ending; and the neighbour's variables and picture.
+  scene.object(far).move(50, 0);
+  scene.object(far).update_partition();
+  put_square("block", 400, 40);
+  scene.destroy_object_at(far);
+  scene.object(other).set_int("dead_count", 5);
+  scene.object(other).set_image("square32x32", 3);
+  ASSERT_NE(memo.recall(scene, question), nullptr);
+  EXPECT_EQ(*memo.recall(scene, question), (std::vector<int>{other}));
+
+  scene.object(other).move(0.25, 0);
+  EXPECT_EQ(memo.recall(scene, question), nullptr);
 }
 
 // The motion step of a resting body answers from the memo without a probe:
@@ -195,14 +224,12 @@ TEST_P(HitMemoResting, LosingTheSupportStartsAFall) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HitMemoResting,
-    ::testing::Values(SupportCase{"destroyed", [](Loop& s, int o) { s.destroy_object_at(o); }},
-                      SupportCase{"slid_away_without_a_step",
-                                  [](Loop& s, int o) { s.object(o).move(40, 0); }},
-                      SupportCase{"ended", [](Loop& s, int o) { s.object(o).set_ended(true); }},
-                      SupportCase{"made_unhittable",
-                                  [](Loop& s, int o) { s.object(o).set_hittable(false); }},
-                      SupportCase{"lowered_by_two_pixels",
-                                  [](Loop& s, int o) { s.object(o).move(0, 2); }}),
+    ::testing::Values(
+        SupportCase{"destroyed", [](Loop& s, int o) { s.destroy_object_at(o); }},
+        SupportCase{"slid_away_without_a_step", [](Loop& s, int o) { s.object(o).move(40, 0); }},
+        SupportCase{"ended", [](Loop& s, int o) { s.object(o).set_ended(true); }},
+        SupportCase{"made_unhittable", [](Loop& s, int o) { s.object(o).set_hittable(false); }},
+        SupportCase{"lowered_by_two_pixels", [](Loop& s, int o) { s.object(o).move(0, 2); }}),
     [](const ::testing::TestParamInfo<SupportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,7 +25,7 @@ std::uint64_t generation_of(const SceneBase& scene, Cell cell) {
 HitMemo::Question HitMemo::question_at(const Obj& object, Point centre, std::string_view label,
                                        int hittable) {
   return Question{object.id(),    centre,         object.width(), object.height(), object.scale(),
-                  object.angle(), object.shape(), label,          hittable};
+                  object.angle(), object.shape(), label,          hittable,        object.age()};
 }
 
 HitMemo::Question HitMemo::question_of(const Obj& body, std::string_view label, int hittable) {
@@ -83,8 +83,8 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
   const auto index = static_cast<std::size_t>(question.id);
   if (index >= bodies_.size()) bodies_.resize(index + 1);
   Body& body = bodies_[index];
-  // A question asked before gets its answer kept (replacing an older one
-  // for it); a new one is noted in the oldest place.
+  // A question asked at an earlier age gets its answer kept (replacing an
+  // older one for it); a new one is noted in the oldest place.
   Answer* slot = nullptr;
   for (Answer& answer : body.answers) {
     if (asks(answer, question)) slot = &answer;
@@ -97,9 +97,11 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     a.body = geometry_of(question);
     a.label.assign(question.label);
     a.hittable = question.hittable;
+    a.noted_age = question.age;
     return;
   }
   Answer& a = *slot;
+  if (!a.kept && a.noted_age == question.age) return;
   a.kept = true;
   a.cells = cells;
   a.generations.clear();

@@ -53,6 +53,8 @@ class HitMemo {
     int shape = 0;
     std::string_view label;
     int hittable = 0;
+    // The body's age: not part of the question, only of when it was asked.
+    int age = 0;
   };
 
   // The question of a probe whose body is the object moved to that centre.
@@ -67,8 +69,8 @@ class HitMemo {
   // Keeps the answer of a probe made just now in the scene: the cells the
   // body covered, the ids found there (ascending) and the hits among them.
   // The first time a question is asked only the question is noted; the answer
-  // is kept when it is asked again. Bodies without a table id (negative) are
-  // not remembered.
+  // is kept when the body asks it again at another age. Bodies without a
+  // table id (negative) are not remembered.
   void remember(SceneBase& scene, const Question& question, const std::vector<Cell>& cells,
                 const std::vector<int>& candidates, const std::vector<int>& hits);
 
@@ -84,11 +86,13 @@ class HitMemo {
     Geometry geometry;  // when passed
   };
   struct Answer {
-    // A question asked once is only noted (its key, no answer): moving
-    // bodies never ask the same question twice, and keeping their answers
-    // cost more than the memo saved. The answer is kept from the second time.
+    // A question asked once is only noted (its key and the body's age, no
+    // answer): a moving body asks the same question only within one step,
+    // and keeping those answers cost more than the memo saved. The answer is
+    // kept when the body asks again at another age (a later step).
     bool valid = false;
     bool kept = false;
+    int noted_age = 0;
     Geometry body;
     std::string label;
     int hittable = 0;

@@ -25,8 +25,11 @@ class HitMemoTest : public ::testing::Test, public testing::SceneFixture {
     return put(o);
   }
 
-  // The hits of the body with that id, asked through the scene's memo.
+  // The hits of the body with that id, asked through the scene's memo one
+  // step after the last question (the memo keeps answers to questions asked
+  // again in a later step).
   std::vector<int> remembered_hits(int body, std::string_view label, int hittable) {
+    scene.object(body).add_age(1);
     Simulate probe(scene.object(body));
     probe.find_hits(label, hittable);
     return probe.hit_list();
@@ -170,6 +173,9 @@ TEST_F(HitMemoTest, AnswerIsKeptThroughUnrelatedChanges) {
   const HitMemo::Question question = HitMemo::question_of(scene.object(body), any_label, 1);
   remembered_hits(body, any_label, 1);
   EXPECT_EQ(memo.recall(scene, question), nullptr) << "kept after one question";
+  // Asked again within the same step: still not kept.
+  Simulate(scene.object(body)).find_hits(any_label, 1);
+  EXPECT_EQ(memo.recall(scene, question), nullptr) << "kept within one step";
   remembered_hits(body, any_label, 1);
   ASSERT_NE(memo.recall(scene, question), nullptr);
   EXPECT_EQ(*memo.recall(scene, question), (std::vector<int>{other}));
@@ -212,10 +218,12 @@ TEST_P(HitMemoResting, LosingTheSupportStartsAFall) {
   const int body = put(b);
   const int support = put_square("block", 100, 100);
   for (int frame = 0; frame < 3; ++frame) {
+    scene.object(body).add_age(1);
     run_actions(scene.object(body));
     ASSERT_EQ(scene.object(body).get_int("action_fallFlag"), 0) << frame;
   }
   GetParam().remove(scene, support);
+  scene.object(body).add_age(1);
   run_actions(scene.object(body));
   EXPECT_EQ(scene.object(body).get_int("action_fallFlag"), 1);
   EXPECT_EQ(scene.object(body).get_real("action_fallCount"), 0);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "bench/well_setup.h"
 #include "game/rules/landed_block.h"
@@ -49,6 +50,30 @@ void frame(HeadlessKit& kit, Loop& scene) {
   scene.end_frame();
 }
 
+// A mode A game on the headless kit with `blocks` blocks laid in its well,
+// before its countdown.
+class RestingWell {
+ public:
+  explicit RestingWell(int blocks) {
+    kit.kit_seed_rand(1);
+    data.start_up();
+    kit.set_recording(false);
+    menu.emplace(&data, nullptr, nullptr);
+    scene.emplace(&data, &*menu, mode_a_scene);
+    scene->start();
+    lay_blocks(*scene, data, blocks);
+  }
+
+  void run_countdown() {
+    for (int f = 0; f < countdown_frames; ++f) frame(kit, *scene);
+  }
+
+  HeadlessKit kit;
+  Data data{kit};
+  std::optional<Loop> menu;
+  std::optional<Loop> scene;
+};
+
 void BM_FrameCostByBlocks(benchmark::State& state) {
   const int blocks = static_cast<int>(state.range(0));
   double worst = 0;
@@ -56,16 +81,10 @@ void BM_FrameCostByBlocks(benchmark::State& state) {
   int fewest = blocks;
   int most = 0;
   for (auto _ : state) {
-    HeadlessKit kit;
-    kit.kit_seed_rand(1);
-    Data data(kit);
-    data.start_up();
-    kit.set_recording(false);
-    Loop menu(&data, nullptr, nullptr);
-    Loop scene(&data, &menu, mode_a_scene);
-    scene.start();
-    lay_blocks(scene, data, blocks);
-    for (int f = 0; f < countdown_frames; ++f) frame(kit, scene);
+    RestingWell well(blocks);
+    well.run_countdown();
+    HeadlessKit& kit = well.kit;
+    Loop& scene = *well.scene;
 
     double total = 0;
     for (int f = 0; f < timed_frames; ++f) {
@@ -98,9 +117,9 @@ BENCHMARK(BM_FrameCostByBlocks)
     ->Iterations(20)
     ->Unit(benchmark::kMicrosecond);
 
-// 119 blocks at rest, the 120th resting on top of them pushed one pixel to the right
-// before every timed frame; coloured apart from the row below, so nothing
-// ignites.
+// 119 blocks at rest, the 120th resting on top of them pushed one pixel to
+// the right before every timed frame; coloured apart from the row below, so
+// nothing ignites.
 void BM_FrameCostOneMovingAmong120(benchmark::State& state) {
   constexpr int resting = 119;
   double worst = 0;
@@ -108,15 +127,10 @@ void BM_FrameCostOneMovingAmong120(benchmark::State& state) {
   double travelled = 0;
   int fewest = resting + 1;
   for (auto _ : state) {
-    HeadlessKit kit;
-    kit.kit_seed_rand(1);
-    Data data(kit);
-    data.start_up();
-    kit.set_recording(false);
-    Loop menu(&data, nullptr, nullptr);
-    Loop scene(&data, &menu, mode_a_scene);
-    scene.start();
-    lay_blocks(scene, data, resting);
+    RestingWell well(resting);
+    HeadlessKit& kit = well.kit;
+    Data& data = well.data;
+    Loop& scene = *well.scene;
     const int row = resting / bench::well_columns + 1;
     // Half a pixel above the pile, resting: blocks that share an edge
     // count as overlapping, so one laid flush could not slide.
@@ -128,7 +142,7 @@ void BM_FrameCostOneMovingAmong120(benchmark::State& state) {
     const int slider_id = scene.id();
     scene.window("stage")->add(slider);
     scene.flush();
-    for (int f = 0; f < countdown_frames; ++f) frame(kit, scene);
+    well.run_countdown();
 
     const double start_x = scene.object(slider_id).x();
     double total = 0;

@@ -24,32 +24,24 @@ std::uint64_t generation_of(const SceneBase& scene, Cell cell) {
 
 HitMemo::Question HitMemo::question_at(const Obj& object, Point centre, std::string_view label,
                                        int hittable) {
-  return Question{object.id(),    centre,         object.width(), object.height(), object.scale(),
-                  object.angle(), object.shape(), label,          hittable,        object.age()};
+  Box body = object.box();
+  body.centre = centre;
+  return Question{object.id(), body, label, hittable, object.age()};
 }
 
 HitMemo::Question HitMemo::question_of(const Obj& body, std::string_view label, int hittable) {
   return question_at(body, body.position(), label, hittable);
 }
 
-HitMemo::Geometry HitMemo::geometry_of(const Obj& object) {
-  return Geometry{object.x(),     object.y(),     object.width(), object.height(),
-                  object.scale(), object.angle(), object.shape()};
-}
-
-HitMemo::Geometry HitMemo::geometry_of(const Question& q) {
-  return Geometry{q.centre.real(), q.centre.imag(), q.width, q.height, q.scale, q.angle, q.shape};
-}
-
-bool HitMemo::same(const Geometry& a, const Geometry& b) {
-  return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.width, b.width) &&
+bool HitMemo::same(const Box& a, const Box& b) {
+  return same_bits(a.x(), b.x()) && same_bits(a.y(), b.y()) && same_bits(a.width, b.width) &&
          same_bits(a.height, b.height) && same_bits(a.scale, b.scale) &&
          same_bits(a.angle, b.angle) && a.shape == b.shape;
 }
 
 bool HitMemo::asks(const Answer& answer, const Question& question) {
-  return answer.valid && answer.hittable == question.hittable &&
-         same(answer.body, geometry_of(question)) && answer.label == question.label;
+  return answer.valid && answer.hittable == question.hittable && same(answer.body, question.body) &&
+         answer.label == question.label;
 }
 
 bool HitMemo::still_true(SceneBase& scene, const Answer& answer) {
@@ -62,7 +54,7 @@ bool HitMemo::still_true(SceneBase& scene, const Answer& answer) {
     const Obj& other = scene.object(c.id);
     const bool passes = passes_probe_filters(other, answer.label, answer.hittable);
     if (passes != c.passed) return false;
-    if (passes && !same(c.geometry, geometry_of(other))) return false;
+    if (passes && !same(c.geometry, other.box())) return false;
   }
   return true;
 }
@@ -94,7 +86,7 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     body.next = (body.next + 1) % answers_per_body;
     a.valid = true;
     a.kept = false;
-    a.body = geometry_of(question);
+    a.body = question.body;
     a.label.assign(question.label);
     a.hittable = question.hittable;
     a.noted_age = question.age;
@@ -112,7 +104,7 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     Candidate c;
     c.id = id;
     c.passed = passes_probe_filters(other, question.label, question.hittable);
-    if (c.passed) c.geometry = geometry_of(other);
+    if (c.passed) c.geometry = other.box();
     a.candidates.push_back(c);
   }
   a.hits = hits;

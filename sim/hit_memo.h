@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/part.h"
+#include "geometry/box.h"
 #include "geometry/point.h"
 
 namespace vertil {
@@ -41,16 +42,12 @@ class SceneBase;
 
 class HitMemo {
  public:
-  // What a probe is asked: the body's id and geometry, and the filters. The
-  // label is viewed, not copied.
+  // What a probe is asked: the body's id and box (what its quick rejects,
+  // covered cells and outline are made from), and the filters. The label is
+  // viewed, not copied.
   struct Question {
     int id = -1;
-    Point centre{0.0, 0.0};
-    double width = 0;
-    double height = 0;
-    double scale = 0;
-    double angle = 0;
-    int shape = 0;
+    Box body;
     std::string_view label;
     int hittable = 0;
     // The body's age: not part of the question, only of when it was asked.
@@ -75,15 +72,10 @@ class HitMemo {
                 const std::vector<int>& candidates, const std::vector<int>& hits);
 
  private:
-  // The fields of an object that the outline test and the quick rejects read.
-  struct Geometry {
-    double x = 0, y = 0, width = 0, height = 0, scale = 0, angle = 0;
-    int shape = 0;
-  };
   struct Candidate {
     int id = 0;
     bool passed = false;
-    Geometry geometry;  // when passed
+    Box geometry;  // when passed
   };
   struct Answer {
     // A question asked once is only noted (its key and the body's age, no
@@ -93,7 +85,7 @@ class HitMemo {
     bool valid = false;
     bool kept = false;
     int noted_age = 0;
-    Geometry body;
+    Box body;
     std::string label;
     int hittable = 0;
     std::vector<Cell> cells;
@@ -109,9 +101,9 @@ class HitMemo {
     std::size_t next = 0;
   };
 
-  static Geometry geometry_of(const Obj& object);
-  static Geometry geometry_of(const Question& question);
-  static bool same(const Geometry& a, const Geometry& b);
+  // The same bits in every field: an outline built from one is the one
+  // built from the other.
+  static bool same(const Box& a, const Box& b);
   static bool asks(const Answer& answer, const Question& question);
   static bool still_true(SceneBase& scene, const Answer& answer);
 

@@ -2,17 +2,23 @@
 # Whole-process figures of the real game under a private Xvfb:
 #   - time from start to the first frame shown (the "Full Screen?" box is
 #     answered No the moment it appears; the time the box waits for that
-#     answer is left out), over several starts;
+#     answer is left out), over several starts, and the processor time the
+#     game had used by then (every thread; it moves far less than the wall
+#     time when other work shares the machine);
 #   - processor use (user + system, every thread, from /proc/PID/stat)
 #     sitting in the menu and playing mode A, each over a fixed interval;
 #   - peak resident memory (VmHWM) and what the resident memory is made of.
 #
 # Usage: bench/whole_process.sh [BUILD_DIR] [--starts N] [--seconds S]
-#                               [--profile DIR]
+#                               [--profile DIR] [--other]
 #   BUILD_DIR   a build holding vertil and data/ (default: build)
 #   --starts    start-up measurements (default 5)
 #   --seconds   length of each processor-use interval (default 10)
 #   --profile   also record `perf record -g` of the menu and of play into DIR
+#   --other     also measure another SDL falling-block game under the same
+#               server for comparison: Debian's `ltris` (apt-get install
+#               ltris), processor use in its menu and its peak memory, with
+#               a home directory of its own
 #
 # Take figures on a quiet machine (see `uptime`); the script prints the load
 # average before and after. Needs Xvfb, xdotool, xwininfo and ImageMagick.
@@ -23,8 +29,10 @@ build=$root/build
 starts=5
 seconds=10
 profile=
+other=
 while [ $# -gt 0 ]; do
   case $1 in
+    --other) other=1; shift ;;
     --starts) starts=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --profile) profile=$2; shift 2 ;;
@@ -67,6 +75,8 @@ rm -f "$work/data/save.dat"
 clk_tck=$(getconf CLK_TCK)
 # user + system ticks of the whole process, every thread included
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# processor time of every thread of the process so far, in milliseconds
+cpu_ms() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%d", ns / 1e6 }'; }
 
 window_named() {  # $1: geometry pattern ("" for any)
   xwininfo -root -tree 2>/dev/null | awk -v g="$1" \
@@ -104,6 +114,7 @@ start_game() {
     [ $SECONDS -lt $deadline ] || { echo "no frame shown" >&2; exit 1; }
   done
   t_frame=$(ms_since "$answered")
+  start_cpu_ms=$(cpu_ms "$game_pid")
   start_ms=$((t_box + t_frame))
   phases+=("${t_box}+${t_frame}")
   cd - >/dev/null
@@ -151,16 +162,20 @@ echo "game: $game"
 
 # Start-up, several times; the page cache is warm after the first.
 times=()
+cpu_times=()
 phases=()
 for ((i = 1; i <= starts; ++i)); do
   start_game
   times+=("$start_ms")
+  cpu_times+=("$start_cpu_ms")
   stop_game
 done
+median_of() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
-median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-echo "start to first frame: median ${median} ms; all (ms): $sorted"
+echo "start to first frame: median $(median_of "${times[@]}") ms; all (ms): $sorted"
 echo "  as start-to-box + answer-to-frame (ms): ${phases[*]}"
+sorted=$(printf '%s\n' "${cpu_times[@]}" | sort -n | tr '\n' ' ')
+echo "processor time to first frame: median $(median_of "${cpu_times[@]}") ms; all (ms): $sorted"
 
 # Menu, then a game of mode A at difficulty 1 (pieces dropped now and then).
 start_game
@@ -184,6 +199,22 @@ wait "$dropper"
 echo "cpu in play: ${play_cpu}% of one core over ${seconds} s"
 echo "memory at the end: $(memory)"
 stop_game
+
+# The other game, sitting in its menu (its keys need a focused window,
+# which a server without a window manager does not give it).
+if [ -n "$other" ]; then
+  other_game=$(command -v ltris || echo /usr/games/ltris)
+  [ -x "$other_game" ] || { echo "no ltris (apt-get install ltris)" >&2; exit 2; }
+  mkdir -p "$work/other-home"
+  HOME=$work/other-home "$other_game" >"$work/other.log" 2>&1 &
+  game_pid=$!
+  sleep 3
+  echo "other game ($other_game), cpu in menu: $(cpu_percent other-menu)% of one core over ${seconds} s"
+  echo "other game, memory: $(memory)"
+  kill -TERM "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=
+fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 if [ -n "$profile" ]; then
   for phase in menu play; do

@@ -66,6 +66,10 @@ class SdlKit final : public Kit {
   bool is_full_screen() const;
   // Number of rendered strings kept for reuse.
   std::size_t cached_text_count() const;
+  // Number of picture files whose pixels are held now, in any form. A
+  // picture's pixels are decoded at its first draw and let go once it has
+  // not been drawn for a while (see sdl_kit_window.cpp).
+  std::size_t pictures_holding_pixels() const;
 
   // --- Kit ----------------------------------------------------------------
   int kit_set_window_icon(int resource_id) override;

@@ -93,23 +93,26 @@ int SdlKit::Impl::draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect
 int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRect& target,
                              double degrees, SDL_RendererFlip flip) {
   Sheet& sheet = *image.sheet;
-  SDL_Texture* texture = texture_of(sheet, transparent);
-  if (texture == nullptr) return -1;
-  const bool opaque = is_opaque(sheet, texture);
+  if (!use_sheet(sheet)) return -1;
   const bool full_strength = blend_mode != blend_subtract && current_alpha() == 255;
   const bool plain = degrees == 0.0 && flip == SDL_FLIP_NONE &&
                      target.w == static_cast<float>(image.source.w) &&
                      target.h == static_cast<float>(image.source.h) &&
                      target.x == std::floor(target.x) && target.y == std::floor(target.y);
-  if (plain && full_strength && texture == sheet.see_through.get() && sheet.runs) {
+  if (plain && full_strength && transparent && sheet.look == Sheet::Look::see_through) {
+    SDL_Surface* runs = runs_of(sheet);
+    if (runs == nullptr) return -1;
     return drawing([&] {
       SDL_RenderFlush(renderer.get());
       SDL_SetClipRect(frame.get(), &clip);
       SDL_Rect source = image.source;
       SDL_Rect place{static_cast<int>(target.x), static_cast<int>(target.y), 0, 0};
-      return SDL_BlitSurface(sheet.runs.get(), &source, frame.get(), &place) == 0 ? 0 : -1;
+      return SDL_BlitSurface(runs, &source, frame.get(), &place) == 0 ? 0 : -1;
     });
   }
+  SDL_Texture* texture = texture_of(sheet, transparent);
+  if (texture == nullptr) return -1;
+  const bool opaque = is_opaque(sheet, texture);
   const bool covers_screen = opaque && full_strength && degrees == 0.0 && clip_is_whole_screen() &&
                              target.x <= 0.0f && target.y <= 0.0f &&
                              target.x + target.w >= static_cast<float>(screen_width) &&

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
 
+#include "platform/picture_header.h"
 #include "platform/sdl_kit_state.h"
 
 namespace vertil {
@@ -41,40 +44,13 @@ using sdl::stamp_of;
 
 namespace {
 
-// The file's pixels as ARGB8888, or null.
-sdl::Ptr<SDL_Surface> decode_argb(const std::string& path) {
-  sdl::Ptr<SDL_Surface> loaded(IMG_Load(native_path(path).c_str()));
+// The file's pixels as ARGB8888 with the colour-key colour made clear, or
+// null; `look` tells whether any pixel is less than solid.
+sdl::Ptr<SDL_Surface> decode_keyed(const std::string& path, int trans_colour, Sheet::Look& look) {
+  const sdl::Ptr<SDL_Surface> loaded(IMG_Load(native_path(path).c_str()));
   if (!loaded) return nullptr;
-  return sdl::Ptr<SDL_Surface>(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-}
-
-sdl::Ptr<SDL_Texture> make_texture(SDL_Renderer* renderer, SDL_Surface* pixels) {
-  sdl::Ptr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer, pixels));
-  if (texture) SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-  return texture;
-}
-
-}  // namespace
-
-sdl::Ptr<SDL_Texture> SdlKit::Impl::make_solid_texture(SDL_Surface* pixels) {
-  if (pixels->format->format == frame->format->format) return make_texture(renderer.get(), pixels);
-  const sdl::Ptr<SDL_Surface> same(SDL_ConvertSurface(pixels, frame->format, 0));
-  return same ? make_texture(renderer.get(), same.get()) : nullptr;
-}
-
-// Decodes the file and builds its texture, turning the colour-key colour
-// into transparent pixels.
-int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet) {
-  if (!ready()) return -1;
-  const std::optional<FileStamp> stamp = stamp_of(path);
-  std::shared_ptr<Sheet> kept = std::move(released);
-  if (kept && stamp && kept->path == path && kept->trans_colour == trans_colour &&
-      kept->stamp == *stamp) {
-    sheet = std::move(kept);
-    return 0;
-  }
-  sdl::Ptr<SDL_Surface> pixels = decode_argb(path);
-  if (!pixels) return -1;
+  sdl::Ptr<SDL_Surface> pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!pixels) return nullptr;
   const Uint32 key = static_cast<Uint32>(trans_colour & 0xFFFFFF);
   bool see_through = false;
   for (int y = 0; y < pixels->h; ++y) {
@@ -84,36 +60,130 @@ int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sh
       if ((row[x] >> 24) != 0xFFU) see_through = true;
     }
   }
+  look = see_through ? Sheet::Look::see_through : Sheet::Look::solid;
+  return pixels;
+}
+
+bool read_whole_file(const std::string& path, std::string& bytes) {
+  std::ifstream file(native_path(path), std::ios::binary | std::ios::ate);
+  if (!file) return false;
+  const std::streamoff size = file.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  file.seekg(0);
+  return static_cast<bool>(file.read(bytes.data(), size));
+}
+
+// A texture of the given layout holding the 32-bit pixels as they are: the
+// renderer keeps its own copy, so the decoded pixels can go right after.
+sdl::Ptr<SDL_Texture> make_texture(SDL_Renderer* renderer, const SDL_Surface* pixels,
+                                   Uint32 format) {
+  sdl::Ptr<SDL_Texture> texture(
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h));
+  if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels->pixels, pixels->pitch) != 0) {
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  return texture;
+}
+
+}  // namespace
+
+sdl::Ptr<SDL_Texture> SdlKit::Impl::make_solid_texture(SDL_Surface* pixels) {
+  // The screen's layout differs from ARGB at most by ignoring the alpha
+  // byte (see frame_format), which make_solid has set: the same bytes.
+  make_solid(pixels);
+  return make_texture(renderer.get(), pixels, frame->format->format);
+}
+
+int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet) {
+  if (!ready()) return -1;
+  const std::optional<FileStamp> stamp = stamp_of(path);
+  std::shared_ptr<Sheet> kept = std::move(released);
+  if (kept && stamp && kept->path == path && kept->trans_colour == trans_colour &&
+      kept->stamp == *stamp) {
+    sheet = std::move(kept);
+    return 0;
+  }
   auto made = std::make_shared<Sheet>();
   made->path = path;
-  made->width = pixels->w;
-  made->height = pixels->h;
   made->trans_colour = trans_colour;
   if (stamp) made->stamp = *stamp;
-  if (see_through) {
-    made->see_through = make_texture(renderer.get(), pixels.get());
-    if (!made->see_through) return -1;
-    SDL_SetSurfaceBlendMode(pixels.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceRLE(pixels.get(), 1);
-    made->runs = std::move(pixels);
+  std::string bytes;
+  if (!read_whole_file(path, bytes)) return -1;
+  const PictureHeader header = read_picture_header(bytes);
+  if (header.whole) {
+    made->width = header.width;
+    made->height = header.height;
+  } else if (header.format != PictureFormat::other) {
+    return -1;
   } else {
-    made->opaque = make_solid_texture(pixels.get());
-    if (!made->opaque) return -1;
+    made->decoded = decode_keyed(path, trans_colour, made->look);
+    if (!made->decoded) return -1;
+    made->width = made->decoded->w;
+    made->height = made->decoded->h;
   }
   sheet = std::move(made);
   return 0;
 }
 
+bool SdlKit::Impl::use_sheet(Sheet& sheet) {
+  sheet.last_drawn = flips;
+  if (sheet.look != Sheet::Look::unknown) return true;
+  sheet.decoded = decode_keyed(sheet.path, sheet.trans_colour, sheet.look);
+  return sheet.decoded != nullptr;
+}
+
+sdl::Ptr<SDL_Surface> SdlKit::Impl::take_pixels(Sheet& sheet) {
+  if (sheet.decoded) return std::move(sheet.decoded);
+  Sheet::Look look = Sheet::Look::unknown;
+  return decode_keyed(sheet.path, sheet.trans_colour, look);
+}
+
 SDL_Texture* SdlKit::Impl::texture_of(Sheet& sheet, bool transparent) {
-  if (transparent && sheet.see_through) return sheet.see_through.get();
-  if (!sheet.opaque) {
-    sdl::Ptr<SDL_Surface> pixels = decode_argb(sheet.path);
-    if (pixels) {
-      make_solid(pixels.get());
-      sheet.opaque = make_solid_texture(pixels.get());
+  if (!use_sheet(sheet)) return nullptr;
+  if (transparent && sheet.look == Sheet::Look::see_through) {
+    if (!sheet.see_through) {
+      const sdl::Ptr<SDL_Surface> pixels = take_pixels(sheet);
+      if (pixels) {
+        sheet.see_through = make_texture(renderer.get(), pixels.get(), SDL_PIXELFORMAT_ARGB8888);
+      }
     }
+    return sheet.see_through.get();
   }
-  return sheet.opaque ? sheet.opaque.get() : sheet.see_through.get();
+  if (!sheet.opaque) {
+    const sdl::Ptr<SDL_Surface> pixels = take_pixels(sheet);
+    if (pixels) sheet.opaque = make_solid_texture(pixels.get());
+  }
+  return sheet.opaque.get();
+}
+
+SDL_Surface* SdlKit::Impl::runs_of(Sheet& sheet) {
+  if (!use_sheet(sheet) || sheet.look != Sheet::Look::see_through) return nullptr;
+  if (!sheet.runs) {
+    sheet.runs = take_pixels(sheet);
+    if (!sheet.runs) return nullptr;
+    SDL_SetSurfaceBlendMode(sheet.runs.get(), SDL_BLENDMODE_BLEND);
+    // Coded at its first blit, which also frees the plain pixels.
+    SDL_SetSurfaceRLE(sheet.runs.get(), 1);
+  }
+  return sheet.runs.get();
+}
+
+void SdlKit::Impl::release_unused_pixels(std::uint64_t unused_flips) {
+  for (auto& [handle, image] : images) {
+    Sheet& sheet = *image.sheet;
+    if (flips - sheet.last_drawn > unused_flips && sheet.holds_pixels()) sheet.release_pixels();
+  }
+  if (released) released->release_pixels();
+}
+
+std::size_t SdlKit::pictures_holding_pixels() const {
+  std::set<const Sheet*> holding;
+  for (const auto& [handle, image] : impl_->images) {
+    if (image.sheet->holds_pixels()) holding.insert(image.sheet.get());
+  }
+  return holding.size();
 }
 
 // --- images -------------------------------------------------------------------

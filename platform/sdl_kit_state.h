@@ -58,24 +58,40 @@ struct FileStamp {
 // The stamp of the file now; nothing when it cannot be read.
 std::optional<FileStamp> stamp_of(const std::string& path);
 
-// One decoded picture. Drawn with transparency it shows its colour-key and
-// file alpha; drawn without, every pixel is solid. The game nearly always
-// draws with transparency, so the solid copy is only made (by decoding the
-// file again) the first time it is asked for: holding both for every
-// picture doubled the texture memory.
+// One picture file, loaded by its size alone. Its pixels are decoded when a
+// draw first needs them, into the one form that draw is made from, and the
+// forms a picture has not been drawn from for a while are let go again:
+// holding every picture decoded, most of them twice, was nearly all of the
+// game's memory and a third of its start-up time.
+//
+// Drawn with transparency a picture shows its colour-key and file alpha;
+// drawn without, every pixel is solid.
 struct Sheet {
-  Ptr<SDL_Texture> see_through;  // null when every pixel is opaque
-  Ptr<SDL_Texture> opaque;       // made on first use when see_through exists
-  // The see-through pixels again, run-length coded by SDL: an unturned,
-  // unscaled draw at full strength skips the clear runs and copies the
-  // solid ones. Large panels are mostly clear, and blending every pixel of
-  // them was a good part of a frame.
+  enum class Look { unknown, solid, see_through };
+  Look look = Look::unknown;     // known once the pixels have been decoded
+  Ptr<SDL_Texture> see_through;  // for turned, scaled or blended draws
+  Ptr<SDL_Texture> opaque;       // for solid pictures and draws without transparency
+  // The see-through pixels run-length coded by SDL: an unturned, unscaled
+  // draw at full strength skips the clear runs and copies the solid ones.
+  // Large panels are mostly clear, and blending every pixel of them was a
+  // good part of a frame; coded, they also take a fraction of the memory.
   Ptr<SDL_Surface> runs;
+  // Pixels decoded only to learn the look, kept for the form made next.
+  Ptr<SDL_Surface> decoded;
   std::string path;
   int width = 0;
   int height = 0;
-  int trans_colour = 0;  // the colour key the pixels were read with
-  FileStamp stamp;       // the file as it was when decoded
+  int trans_colour = 0;          // the colour key the pixels are read with
+  FileStamp stamp;               // the file as it was when loaded
+  std::uint64_t last_drawn = 0;  // the flip count of its latest draw
+
+  bool holds_pixels() const { return see_through || opaque || runs || decoded; }
+  void release_pixels() {
+    see_through.reset();
+    opaque.reset();
+    runs.reset();
+    decoded.reset();
+  }
 };
 
 struct Image {
@@ -102,16 +118,20 @@ struct SdlKit::Impl {
   // before the surface it draws into.
   bool video_started = false;
   sdl::Ptr<SDL_Window> window;
+  // The screen's own pixels, held only while the screen cannot live in the
+  // window's (see sharing_window_pixels). Declared before `frame`, which
+  // may point into it.
+  std::unique_ptr<Uint32[]> own_buffer;
   sdl::Ptr<SDL_Surface> frame;      // the screen: every draw lands here
-  void* own_pixels = nullptr;       // the buffer `frame` was made with
   sdl::Ptr<SDL_Renderer> renderer;  // SDL's software renderer, drawing into `frame`
   std::map<int, sdl::Image> images;
   int next_image = 1;
   // The sheet of the picture deleted last, kept for the next load only.
   // Pictures usually arrive by loading a file to learn its size, deleting
-  // it and loading it again in cells; decoding it twice was a third of the
-  // start-up time.
+  // it and loading it again in cells.
   std::shared_ptr<sdl::Sheet> released;
+  // Screens shown so far; pictures remember the count of their last draw.
+  std::uint64_t flips = 0;
   sdl::Text text;
   // The message box drawn in the window has fonts of its own, so the
   // game's font handles and their limit stay as they are.
@@ -189,8 +209,12 @@ struct SdlKit::Impl {
   // it does only after the window changes; every window event and every
   // switch of full screen therefore stops the sharing first, taking a copy
   // of the screen back into its own buffer.
-  bool sharing_window_pixels() const { return frame && frame->pixels != own_pixels; }
+  bool sharing_window_pixels() const { return frame && frame->pixels != own_buffer.get(); }
   void stop_sharing();
+  // The screen's own buffer, made on first use.
+  void* own_pixels();
+  // The window's pixels can be the screen's: same size, layout and rows.
+  bool can_share(const SDL_Surface* out) const;
 
   // --- input (sdl_kit_input.cpp) -------------------------------------------
   void open_controller(int device_index);
@@ -288,15 +312,29 @@ struct SdlKit::Impl {
     const auto it = images.find(handle);
     return it == images.end() ? nullptr : &it->second;
   }
+  // Reads the file's size (decoding formats other than PNG and JPEG to
+  // learn it); -1 when the file is missing or broken.
   int load_sheet(const std::string& path, std::shared_ptr<sdl::Sheet>& sheet);
-  // A texture of solid pixels in the screen's own layout, so that drawing it
+  // Marks the sheet drawn now and decodes it when its look is not known
+  // yet. False when its pixels cannot be had.
+  bool use_sheet(sdl::Sheet& sheet);
+  // The pixels to make a form from: those decoded to learn the look, or the
+  // file decoded again.
+  sdl::Ptr<SDL_Surface> take_pixels(sdl::Sheet& sheet);
+  // A texture of the pixels made solid, in the screen's own layout, so that drawing it
   // without blending is a plain copy.
   sdl::Ptr<SDL_Texture> make_solid_texture(SDL_Surface* pixels);
   // The texture to draw the sheet with; null when it cannot be made.
   SDL_Texture* texture_of(sdl::Sheet& sheet, bool transparent);
+  // The run-length coded form of a see-through sheet; null when it cannot
+  // be made.
+  SDL_Surface* runs_of(sdl::Sheet& sheet);
   static bool is_opaque(const sdl::Sheet& sheet, const SDL_Texture* texture) {
     return texture != nullptr && texture == sheet.opaque.get();
   }
+  // Lets go of the pixels of every picture not drawn in the last
+  // `unused_flips` flips. Called as screens are shown.
+  void release_unused_pixels(std::uint64_t unused_flips);
 };
 
 }  // namespace vertil

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "platform/screen_placement.h"
 #include "platform/sdl_kit_state.h"
@@ -22,6 +24,12 @@ namespace {
 // The icon the window shows: the generated one, in the size window managers
 // scale best from for a title bar and a task list.
 constexpr const char* icon_path = "data/icon/64x64/vertil.png";
+
+// A picture not drawn for three seconds (at 60 frames a second) lets go of
+// its pixels: the screen it belonged to has gone. Coming back to it costs
+// one decoding, a few milliseconds in one frame.
+constexpr std::uint64_t unused_flips_before_release = 180;
+constexpr std::uint64_t sweep_every_flips = 60;
 
 // Blackens what the shown screen leaves of the window: up to four bars.
 void fill_bars(SDL_Surface* out, const SDL_Rect& shown) {
@@ -37,6 +45,17 @@ void fill_bars(SDL_Surface* out, const SDL_Rect& shown) {
   }
 }
 
+// Pictures are decoded and let go while the game runs, in blocks of up to a
+// few megabytes. Left to itself the C library moves its threshold for
+// mapping a block on its own up to the largest block freed, after which such
+// blocks come from the common heap and what they leave there stays resident
+// (megabytes, against a peak of a few tens). Fixed, every large block is
+// mapped on its own and returned whole when freed.
+void keep_large_blocks_apart() {
+  constexpr int own_mapping_from = 256 * 1024;
+  mallopt(M_MMAP_THRESHOLD, own_mapping_from);
+}
+
 }  // namespace
 
 void SdlKit::Impl::shut_down() {
@@ -48,9 +67,8 @@ void SdlKit::Impl::shut_down() {
   images.clear();
   released.reset();
   renderer.reset();
-  if (frame) frame->pixels = own_pixels;  // SDL frees the buffer it made, not the window's
   frame.reset();
-  own_pixels = nullptr;
+  own_buffer.reset();
   window.reset();
   covering_display = false;
   devices_open = false;
@@ -73,9 +91,15 @@ Uint32 SdlKit::Impl::frame_format() const {
 }
 
 bool SdlKit::Impl::open_renderer() {
-  frame.reset(SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32, frame_format()));
+  const Uint32 format = frame_format();
+  SDL_Surface* out = SDL_GetWindowSurface(window.get());
+  // Drawn straight into the window from the first frame when it can be, so
+  // the screen's own buffer is never made while the window keeps its size.
+  void* pixels = out != nullptr && out->format->format == format && can_share(out) ? out->pixels
+                                                                                   : own_pixels();
+  frame.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels, screen_width, screen_height, 32,
+                                                 screen_width * 4, format));
   if (!frame) return false;
-  own_pixels = frame->pixels;
   SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
   renderer.reset(SDL_CreateSoftwareRenderer(frame.get()));
   return ready();
@@ -96,6 +120,12 @@ void SdlKit::Impl::set_hints() {
   // more than all the drawing. The environment variable of the same name
   // still decides when set.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // SDL opens the X input method for typed text, which the game never
+  // reads (it reads keys); the method first parses the locale's compose
+  // table, some 18 ms of processor time and half a megabyte before the
+  // window opens. An empty table leaves every key as it is. A table the
+  // player has named stays.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 bool SdlKit::Impl::start_video() {
@@ -264,17 +294,31 @@ void SdlKit::Impl::present() {
     SDL_BlitScaled(frame.get(), nullptr, out, &shown);
   }
   SDL_UpdateWindowSurface(window.get());
-  if (out->w == screen_width && out->h == screen_height &&
-      out->format->format == frame->format->format && out->pitch == frame->pitch) {
+  if (out->format->format == frame->format->format && can_share(out)) {
     frame->pixels = out->pixels;  // the same pixels now: share from here on
+    own_buffer.reset();           // made again, should the window change
   }
+}
+
+bool SdlKit::Impl::can_share(const SDL_Surface* out) const {
+  return out->w == screen_width && out->h == screen_height && out->pitch == screen_width * 4 &&
+         out->format->BytesPerPixel == 4;
+}
+
+void* SdlKit::Impl::own_pixels() {
+  if (!own_buffer) {
+    own_buffer = std::make_unique_for_overwrite<Uint32[]>(static_cast<std::size_t>(screen_width) *
+                                                          static_cast<std::size_t>(screen_height));
+  }
+  return own_buffer.get();
 }
 
 void SdlKit::Impl::stop_sharing() {
   if (!sharing_window_pixels()) return;
   SDL_RenderFlush(renderer.get());
-  std::memcpy(own_pixels, frame->pixels, static_cast<std::size_t>(frame->pitch) * frame->h);
-  frame->pixels = own_pixels;
+  void* own = own_pixels();
+  std::memcpy(own, frame->pixels, static_cast<std::size_t>(frame->pitch) * frame->h);
+  frame->pixels = own;
 }
 
 SdlKit::SdlKit() : impl_(std::make_unique<Impl>()) {}
@@ -328,6 +372,7 @@ int SdlKit::kit_set_archive_key(const std::string&) {
 int SdlKit::kit_init() {
   Impl& k = *impl_;
   if (k.devices_open) return 0;
+  keep_large_blocks_apart();
   // A message box before kit_init may have had to open the window already;
   // a closing signal that came while it waited still counts.
   const bool opened_for_a_box = k.ready();
@@ -387,8 +432,11 @@ int SdlKit::kit_clear_screen() {
 }
 
 int SdlKit::kit_flip_screen() {
-  if (!impl_->ready()) return -1;
-  impl_->present();
+  Impl& k = *impl_;
+  if (!k.ready()) return -1;
+  k.present();
+  ++k.flips;
+  if (k.flips % sweep_every_flips == 0) k.release_unused_pixels(unused_flips_before_release);
   return 0;
 }
 
@@ -446,6 +494,10 @@ LocalTime SdlKit::kit_local_time() {
 bool SdlKit::read_window_pixel(int x, int y, int& red, int& green, int& blue) {
   Impl& k = *impl_;
   if (!k.ready()) return false;
+  // Asking for the window's pixels makes new ones after a change of the
+  // window whose event has not been read yet: the screen leaves the old
+  // ones first.
+  k.stop_sharing();
   SDL_Surface* out = SDL_GetWindowSurface(k.window.get());
   if (out == nullptr || x < 0 || y < 0 || x >= out->w || y >= out->h) return false;
   if (out->format->BytesPerPixel != 4) return false;
@@ -461,6 +513,7 @@ bool SdlKit::read_window_pixel(int x, int y, int& red, int& green, int& blue) {
 
 bool SdlKit::window_pixel_size(int& width, int& height) {
   Impl& k = *impl_;
+  k.stop_sharing();  // as in read_window_pixel
   SDL_Surface* out = k.ready() ? SDL_GetWindowSurface(k.window.get()) : nullptr;
   if (out == nullptr) return false;
   width = out->w;
@@ -479,6 +532,7 @@ bool SdlKit::get_window_place(int& x, int& y, int& width, int& height) {
 bool SdlKit::set_window_place(int x, int y, int width, int height) {
   SDL_Window* window = impl_->window.get();
   if (window == nullptr) return false;
+  impl_->stop_sharing();  // the window's pixels may be remade at once
   SDL_SetWindowSize(window, width, height);
   SDL_SetWindowPosition(window, x, y);
   return true;

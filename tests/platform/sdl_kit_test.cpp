@@ -14,6 +14,7 @@
 #include "platform/screen_placement.h"
 #include "platform/sdl_virtual_pad.h"
 #include "test_images.h"
+#include "tests/resources/fixture_files.h"
 
 namespace vertil {
 namespace {
@@ -256,6 +257,91 @@ TEST_F(SdlKitWindow, ReloadAfterDeleteSeesTheFileAndKeyAsTheyAreNow) {
   load_and_show(60);
   expect_colour(64, 4, 0xFFFFFF, "the new key makes blue see-through");
   EXPECT_EQ(kit_.kit_delete_image(12345, 0), -1);
+}
+
+// A PNG of the whole screen, written by the kit: green (the usual key)
+// with a red square at (100, 100)-(110, 110).
+std::string write_keyed_png(SdlKit& kit, const test::TempDir& dir, const char* name) {
+  kit.kit_set_blend(0, 255);
+  kit.kit_draw_box(0, 0, 640, 480, green, 1);
+  kit.kit_draw_box(100, 100, 110, 110, red, 1);
+  EXPECT_EQ(kit.save_screen_png(dir.file(name)), 0);
+  return dir.file(name);
+}
+
+// Loading reads a picture's size alone; its first draw decodes it, and
+// pixels not drawn for a few seconds of flips are let go, to be decoded
+// again, the same, when next drawn.
+TEST_F(SdlKitWindow, PicturesHoldPixelsOnlyWhileDrawn) {
+  const std::string path = write_keyed_png(kit_, dir_, "keyed.png");
+  kit_.kit_set_trans_color(0, 255, 0);
+  const int image = kit_.kit_load_image(path, 0);
+  ASSERT_GT(image, 0);
+  int width = 0, height = 0;
+  kit_.kit_get_image_size(image, width, height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  EXPECT_EQ(kit_.pictures_holding_pixels(), 0u) << "loaded, not drawn";
+
+  const auto draw_and_check = [&](const char* when) {
+    kit_.kit_draw_box(0, 0, 640, 480, blue, 1);
+    kit_.kit_draw_image(-50, -50, image, 1);  // unturned: the run-length form
+    expect_colour(55, 55, red, when);
+    expect_colour(45, 55, blue, when);
+    kit_.kit_draw_image_rotated(320, 240, 1.0, std::numbers::pi, image, 1, 0);  // a texture
+    expect_colour(640 - 105, 480 - 105, red, when);
+    expect_colour(640 - 115, 480 - 105, blue, when);
+  };
+  draw_and_check("first draw");
+  EXPECT_EQ(kit_.pictures_holding_pixels(), 1u);
+
+  int flips = 0;
+  while (kit_.pictures_holding_pixels() != 0 && flips < 1000) {
+    kit_.kit_flip_screen();
+    ++flips;
+  }
+  EXPECT_EQ(kit_.pictures_holding_pixels(), 0u);
+  EXPECT_GE(flips, 180) << "pixels kept for three seconds of flips at least";
+  EXPECT_LE(flips, 240);
+
+  draw_and_check("drawn again after its pixels were let go");
+  EXPECT_EQ(kit_.pictures_holding_pixels(), 1u);
+  int cells[4] = {};
+  ASSERT_EQ(kit_.kit_load_div_image(path, 4, 2, 2, 320, 240, cells, 0), 0);
+  EXPECT_EQ(kit_.pictures_holding_pixels(), 1u) << "cells of another file hold nothing yet";
+  kit_.kit_draw_image(0, 0, cells[0], 1);
+  EXPECT_EQ(kit_.pictures_holding_pixels(), 2u);
+}
+
+// The picture formats read by size alone are checked whole when loaded, so
+// a damaged file still fails at once, as a decoded one would.
+TEST_F(SdlKitWindow, DamagedPicturesFailToLoad) {
+  const std::string path = write_keyed_png(kit_, dir_, "whole.png");
+  const std::vector<unsigned char> bytes = test::read_bytes(path);
+  ASSERT_GT(bytes.size(), 100u);
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<unsigned char> bad_crc = bytes;
+  bad_crc[bytes.size() / 2] ^= 0x40;
+  const Case cases[] = {
+      {"png cut inside its header", {bytes.begin(), bytes.begin() + 24}},
+      {"png cut before its end", {bytes.begin(), bytes.end() - 1}},
+      {"png with a damaged chunk", bad_crc},
+      {"jpeg without its end", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'}},
+      {"no known format", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}},
+  };
+  for (const Case& c : cases) {
+    test::write_bytes(dir_.path() / "damaged.png", c.bytes);
+    EXPECT_EQ(kit_.kit_load_image(dir_.file("damaged.png"), 0), -1) << c.name;
+    int cells[2] = {7, 7};
+    EXPECT_EQ(kit_.kit_load_div_image(dir_.file("damaged.png"), 2, 2, 1, 32, 32, cells, 0), -1)
+        << c.name;
+    EXPECT_EQ(cells[1], -1) << c.name;
+  }
+  EXPECT_EQ(kit_.kit_load_image(dir_.file("missing.png"), 0), -1);
+  EXPECT_GT(kit_.kit_load_image(path, 0), 0) << "the whole file";
 }
 
 TEST_F(SdlKitWindow, DivImageCellsRowByRow) {

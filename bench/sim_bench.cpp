@@ -118,7 +118,9 @@ void BM_AssignObject16Variables(benchmark::State& state) {
 BENCHMARK(BM_AssignObject16Variables);
 
 // One probe of a resting body in the middle of the pile, one pixel down: it
-// touches the body below and sees the neighbours beside it.
+// touches the body below and sees the neighbours beside it. The body does
+// not age between the probes, as within one step, so the probes' memo never
+// answers: this is the cost of the probe itself.
 void BM_ProbeInFullWell(benchmark::State& state) {
   Well well(15, true);
   const Obj& body = well.middle();
@@ -141,11 +143,16 @@ void BM_ProbeInFullWellTryBody(benchmark::State& state) {
 }
 BENCHMARK(BM_ProbeInFullWellTryBody);
 
-// One frame of the motion step for a body resting in the full well.
+// One frame of the motion step for a body resting in the full well; the
+// body ages a step each time, as in play, so from the second frame on the
+// probes' memo answers.
 void BM_RunActionsRestingInFullWell(benchmark::State& state) {
   Well well(15, true);
   Obj& body = well.middle();
-  for (auto _ : state) run_actions(body);
+  for (auto _ : state) {
+    body.add_age(1);
+    run_actions(body);
+  }
   if (body.get_int("action_fallFlag") != 0) state.SkipWithError("body did not rest");
 }
 BENCHMARK(BM_RunActionsRestingInFullWell);

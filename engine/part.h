@@ -32,6 +32,8 @@ class Part {
   void compute(const Obj& object);
   // Ids registered in the covered cells, except own_id; ascending, unique.
   const std::vector<int>& neighbours(int own_id);
+  // The list the last neighbours call gave (empty before any).
+  const std::vector<int>& last_neighbours() const { return neighbours_; }
   void enter(int id) const;
   // Leaves the cells of the last compute (cells never entered are skipped).
   void leave(int id) const;

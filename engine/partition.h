@@ -16,14 +16,25 @@ namespace vertil {
 // The ids registered in one cell.
 class PartitionItem {
  public:
-  void insert(int id) { ids_.insert(id); }
+  void insert(int id) {
+    ids_.insert(id);
+    ++generation_;
+  }
   // Non-zero when the id was present.
-  int erase(int id) { return ids_.erase(id) ? 1 : 0; }
+  int erase(int id) {
+    ++generation_;
+    return ids_.erase(id) ? 1 : 0;
+  }
   int count() const { return static_cast<int>(ids_.size()); }
   const IdSet& ids() const { return ids_; }
+  // Counts the inserts and erases (even those that changed nothing), so an
+  // unchanged generation means an unchanged id set: what lets a probe's
+  // remembered answer be trusted. At least 1 once the cell was entered.
+  std::uint64_t generation() const { return generation_; }
 
  private:
   IdSet ids_;
+  std::uint64_t generation_ = 0;
 };
 
 class Partition {

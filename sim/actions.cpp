@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/obj.h"
 #include "engine/scene_base.h"
@@ -52,10 +55,13 @@ Point unit_of(double angle) {
 // from variables written since, which probes never read): then moving the
 // body to the object's centre moved is exactly try_body of the object's
 // moved_copy, without copying the object for every try.
-bool blocked(Simulate& probe, const Obj& object, double angle) {
+Point one_step(const Obj& object, double angle) {
   const Point u = unit_of(angle);
-  const Point centre(object.x() + u.real() * step_length, object.y() + u.imag() * step_length);
-  return probe.try_at(centre, any_label, blocking) > 0;
+  return Point(object.x() + u.real() * step_length, object.y() + u.imag() * step_length);
+}
+
+bool blocked(Simulate& probe, const Obj& object, double angle) {
+  return probe.try_at(one_step(object, angle), any_label, blocking) > 0;
 }
 
 // Accepts a probe's step: its body is the object moved, nothing else differs,
@@ -126,6 +132,13 @@ void move_sideways(Obj& object, Simulate& probe) {
   }
 }
 
+// A resting body that lost its support starts falling next frame; it does
+// not move in this one.
+void start_falling(Obj& object) {
+  object.set_int("action_fallFlag", 1);
+  object.set_real("action_fallCount", 0);
+}
+
 // Vertical step: an airborne body falls up to its speed in pixels and lands
 // on the first refused one; a resting body only notices lost support.
 void move_vertically(Obj& object, Simulate& probe) {
@@ -144,12 +157,20 @@ void move_vertically(Obj& object, Simulate& probe) {
     }
     return;
   }
-  if (!blocked(probe, object, down)) {
-    // The body starts falling next frame; it does not move in this one.
-    object.set_int("action_fallFlag", 1);
-    object.set_real("action_fallCount", 0);
-  }
+  if (!blocked(probe, object, down)) start_falling(object);
 }
+
+#ifdef VERTIL_PROBE_CROSS_CHECK
+// The resting body's remembered answer against the probe it stands for (whose
+// own answer find_hits checks against a fresh search).
+void check_resting_answer(const Obj& object, bool remembered_blocked) {
+  Simulate probe(object);
+  if (blocked(probe, object, down) == remembered_blocked) return;
+  std::fprintf(stderr, "probe memo: resting body %d at (%.17g, %.17g) remembered %s\n", object.id(),
+               object.x(), object.y(), remembered_blocked ? "held" : "free");
+  std::abort();
+}
+#endif
 
 }  // namespace
 
@@ -164,7 +185,23 @@ void run_actions(Obj& object) {
     move_vertically(object, probe);
     return;
   }
-  Simulate& probe = probe_cache(*scene).motion_probe(object);
+  ProbeCache& cache = probe_cache(*scene);
+  // A body at rest only asks whether it is still held up. When the memo
+  // knows the answer no probe is made (copying the object into the probe
+  // cost more than the answer); the variables are read in the order the
+  // steps below read them, so a missing one is created the same way.
+  if (object.get_real("action_moveCount") == 0 && object.get_int("action_fallFlag") != 1) {
+    const HitMemo::Question question =
+        HitMemo::question_at(object, one_step(object, down), any_label, blocking);
+    if (const std::vector<int>* hits = cache.hits().recall(*scene, question)) {
+#ifdef VERTIL_PROBE_CROSS_CHECK
+      check_resting_answer(object, !hits->empty());
+#endif
+      if (hits->empty()) start_falling(object);
+      return;
+    }
+  }
+  Simulate& probe = cache.motion_probe(object);
   move_sideways(object, probe);
   move_vertically(object, probe);
 }

@@ -1,5 +1,7 @@
 #include "sim/simulate.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/scene_base.h"
@@ -9,6 +11,23 @@
 
 namespace vertil {
 
+#ifdef VERTIL_PROBE_CROSS_CHECK
+namespace {
+// A remembered answer that a fresh probe contradicts: the memo missed a
+// change it depends on, and the game would go its own way from here.
+[[noreturn]] void report_stale_answer(const Obj& body, const std::vector<int>& remembered,
+                                      const std::vector<int>& fresh) {
+  std::fprintf(stderr,
+               "probe memo: body %d at (%.17g, %.17g) remembered %zu hits, found %zu:", body.id(),
+               body.x(), body.y(), remembered.size(), fresh.size());
+  for (int id : remembered) std::fprintf(stderr, " r%d", id);
+  for (int id : fresh) std::fprintf(stderr, " f%d", id);
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
+}  // namespace
+#endif
+
 Simulate::Simulate(const Obj& object) : body_(object), footprint_(object.owner()) {}
 
 void Simulate::reset(const Obj& object) {
@@ -17,24 +36,45 @@ void Simulate::reset(const Obj& object) {
   footprint_.set_partition(object.owner());
 }
 
+bool passes_probe_filters(const Obj& other, std::string_view label, int hittable) {
+  if (other.ended()) return false;
+  if (!label.empty() && other.label() != label) return false;
+  return hittable == any_hittable || static_cast<int>(other.hittable()) == hittable;
+}
+
 int Simulate::find_hits(std::string_view label, int hittable) {
   hit_list_.clear();
   SceneBase* scene = body_.owner();
   // A body outside any scene has no partition to search.
   if (scene == nullptr) return 0;
-  footprint_.set_partition(scene);
+  HitMemo& memo = probe_cache(*scene).hits();
+  const HitMemo::Question question = HitMemo::question_of(body_, label, hittable);
+  if (const std::vector<int>* known = memo.recall(*scene, question)) {
+#ifdef VERTIL_PROBE_CROSS_CHECK
+    search(*scene, label, hittable);
+    if (hit_list_ != *known) report_stale_answer(body_, *known, hit_list_);
+#endif
+    hit_list_ = *known;
+    return hit_count();
+  }
+  search(*scene, label, hittable);
+  memo.remember(*scene, question, footprint_.cells(), footprint_.last_neighbours(), hit_list_);
+  return hit_count();
+}
+
+void Simulate::search(SceneBase& scene, std::string_view label, int hittable) {
+  hit_list_.clear();
+  footprint_.set_partition(&scene);
   footprint_.compute(body_);
   // The filters are pure, so the cheap ones go before the outline test; the
   // body's outline is built once for all candidates and theirs come from the
   // scene's cache. The hits found are those of Obj::hits, bit for bit.
   Poly body_outline;
   bool body_outline_built = false;
-  OutlineCache& outlines = probe_cache(*scene).outlines();
+  OutlineCache& outlines = probe_cache(scene).outlines();
   for (int c : footprint_.neighbours(body_.id())) {
-    const Obj& other = scene->object(c);
-    if (other.ended()) continue;
-    if (!label.empty() && other.label() != label) continue;
-    if (hittable != any_hittable && static_cast<int>(other.hittable()) != hittable) continue;
+    const Obj& other = scene.object(c);
+    if (!passes_probe_filters(other, label, hittable)) continue;
     if (!body_.might_hit(other)) continue;
     if (!body_outline_built) {
       body_outline.build_from(body_.box());
@@ -43,7 +83,6 @@ int Simulate::find_hits(std::string_view label, int hittable) {
     if (!outlines_overlap(body_outline, outlines.outline(other))) continue;
     hit_list_.push_back(c);
   }
-  return hit_count();
 }
 
 int Simulate::try_body(const Obj& object, std::string_view label, int hittable) {

@@ -16,9 +16,15 @@
 
 namespace vertil {
 
+class SceneBase;
+
 // Filter values of find_hits.
 inline constexpr std::string_view any_label{};
 inline constexpr int any_hittable = -1;
+
+// Whether another object passes a probe's filters: not ended, with that
+// label (any_label: any), with that hittable flag (any_hittable: any).
+bool passes_probe_filters(const Obj& other, std::string_view label, int hittable);
 
 class Simulate {
  public:
@@ -31,6 +37,8 @@ class Simulate {
   // Rebuilds the hit list from the objects registered in the partition cells
   // the body covers: not ended, hit by the body, with that label (empty:
   // any) and that hittable flag (-1: any). Ascending ids. Returns the count.
+  // The answer may come from the scene's memo of earlier probes (see
+  // sim/hit_memo.h), which gives the very same list.
   int find_hits(std::string_view label, int hittable);
   // body = object, then find_hits.
   int try_body(const Obj& object, std::string_view label, int hittable);
@@ -53,6 +61,10 @@ class Simulate {
 
  private:
   Obj body_;
+  // The probe itself, without the memo: fills the hit list and leaves the
+  // covered cells and the ids found there in the footprint.
+  void search(SceneBase& scene, std::string_view label, int hittable);
+
   std::vector<int> hit_list_;
   // Scratch: the cells the body covers and the ids registered there.
   Part footprint_;

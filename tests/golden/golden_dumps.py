@@ -23,12 +23,25 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+PLANNED = os.path.join(os.path.dirname(HERE), "runner", "planned")
+
 # name: runner arguments. The autoplay runs play modes A, B and C in turn,
-# with pauses, quits, the options screen and chains of up to eight.
+# with pauses, quits, the options screen and chains of up to eight. The
+# planned scripts are long single games that keep the well nearly full: mode
+# A to level 20 until the well fills, mode B to its par. The planner case
+# plays mode C live, thinking ahead on copies of the scene every piece.
 CASES = {
     "autoplay_1": ["--seed", "1", "--autoplay", "1", "--frames", "60000", "--dump-every", "2000"],
     "autoplay_2": ["--seed", "2", "--autoplay", "2", "--frames", "60000", "--dump-every", "2000"],
     "autoplay_3": ["--seed", "3", "--autoplay", "3", "--frames", "60000", "--dump-every", "2000"],
+    "autoplay_4": ["--seed", "4", "--autoplay", "4", "--frames", "60000", "--dump-every", "2000"],
+    "autoplay_5": ["--seed", "5", "--autoplay", "5", "--frames", "60000", "--dump-every", "2000"],
+    "planned_a": ["--seed", "24", "--frames", "7700", "--input",
+                  os.path.join(PLANNED, "mode_a.txt"), "--dump-every", "200"],
+    "planned_b": ["--seed", "1", "--frames", "7700", "--input",
+                  os.path.join(PLANNED, "mode_b.txt"), "--dump-every", "200"],
+    "planner_c": ["--seed", "3", "--planner", "3", "--planner-mode", "C", "--games", "1",
+                  "--frames", "5500", "--dump-every", "200"],
 }
 
 

@@ -1,0 +1,113 @@
+// The answers of a scene's probes, remembered per body so that a probe asked
+// again about a neighbourhood where nothing changed costs a comparison
+// instead of the outline tests.
+//
+// A probe's hit list is a pure function of:
+//   - the body: its id, centre, width, height, scale, angle and shape (the
+//     cells it covers come from the centre, width and height; the quick
+//     rejects and the outline from all of them; its own id is left out);
+//   - the filters: label and hittable flag;
+//   - the ids registered in the cells the body covers;
+//   - for each of those ids: whether the object is ended, its label and
+//     hittable flag (the filters), and for the ones that pass, the same
+//     geometry as the body's (the quick rejects and the outline).
+// Nothing else is read (variables, images, windows, layers are not). So an
+// answer is kept with all of that: the body and filters as its key, the
+// generation of every covered cell (each cell counts the changes of its id
+// set, and a cell never entered counts as generation 0), and for each
+// candidate the filters' verdict and, when it passed, its geometry. It is
+// handed out again only when every one of those compares equal, the numbers
+// as bits. A candidate id that now names another object (ids are reused) is
+// compared like any other: only its fields count.
+//
+// Remembered answers are never wrong, only unused: a stale one is replaced at
+// the next probe of that body. The memo is not carried into copies of the
+// scene.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/part.h"
+#include "geometry/box.h"
+#include "geometry/point.h"
+
+namespace vertil {
+
+class Obj;
+class SceneBase;
+
+class HitMemo {
+ public:
+  // What a probe is asked: the body's id and box (what its quick rejects,
+  // covered cells and outline are made from), and the filters. The label is
+  // viewed, not copied.
+  struct Question {
+    int id = -1;
+    Box body;
+    std::string_view label;
+    int hittable = 0;
+    // The body's age: not part of the question, only of when it was asked.
+    int age = 0;
+  };
+
+  // The question of a probe whose body is the object moved to that centre.
+  static Question question_at(const Obj& object, Point centre, std::string_view label,
+                              int hittable);
+  static Question question_of(const Obj& body, std::string_view label, int hittable);
+
+  // The hit list remembered for the question, or null when none is or when
+  // anything it depends on has changed since. Reads the scene's partition and
+  // objects only; the pointer stays good until the next remember.
+  const std::vector<int>* recall(SceneBase& scene, const Question& question) const;
+  // Keeps the answer of a probe made just now in the scene: the cells the
+  // body covered, the ids found there (ascending) and the hits among them.
+  // The first time a question is asked only the question is noted; the answer
+  // is kept when the body asks it again at another age. Bodies without a
+  // table id (negative) are not remembered.
+  void remember(SceneBase& scene, const Question& question, const std::vector<Cell>& cells,
+                const std::vector<int>& candidates, const std::vector<int>& hits);
+
+ private:
+  struct Candidate {
+    int id = 0;
+    bool passed = false;
+    Box geometry;  // when passed
+  };
+  struct Answer {
+    // A question asked once is only noted (its key and the body's age, no
+    // answer): a moving body asks the same question only within one step,
+    // and keeping those answers cost more than the memo saved. The answer is
+    // kept when the body asks again at another age (a later step).
+    bool valid = false;
+    bool kept = false;
+    int noted_age = 0;
+    Box body;
+    std::string label;
+    int hittable = 0;
+    std::vector<Cell> cells;
+    std::vector<std::uint64_t> generations;
+    std::vector<Candidate> candidates;
+    std::vector<int> hits;
+  };
+  // A body at rest asks one question a frame; one that scans its neighbours
+  // asks five (down and the four sides). Older answers make room round robin.
+  static constexpr std::size_t answers_per_body = 6;
+  struct Body {
+    std::array<Answer, answers_per_body> answers;
+    std::size_t next = 0;
+  };
+
+  // The same bits in every field: an outline built from one is the one
+  // built from the other.
+  static bool same(const Box& a, const Box& b);
+  static bool asks(const Answer& answer, const Question& question);
+  static bool still_true(SceneBase& scene, const Answer& answer);
+
+  std::vector<Body> bodies_;
+};
+
+}  // namespace vertil

@@ -1,0 +1,244 @@
+// The probes' memo: a body asking again after any change a probe's answer
+// depends on gets the answer a probe without memo gives, never the old one.
+#include "sim/hit_memo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/loop.h"
+#include "sim/actions.h"
+#include "sim/probe_cache.h"
+#include "sim/simulate.h"
+#include "tests/shell/scene_fixture.h"
+
+namespace vertil {
+namespace {
+
+class HitMemoTest : public ::testing::Test, public testing::SceneFixture {
+ protected:
+  int put_square(const std::string& label, double left, double top) {
+    Obj o = make(label, left, top, 32, 32);
+    o.set_hittable(true);
+    return put(o);
+  }
+
+  // The hits of the body with that id, asked through the scene's memo one
+  // step after the last question (the memo keeps answers to questions asked
+  // again in a later step).
+  std::vector<int> remembered_hits(int body, std::string_view label, int hittable) {
+    scene.object(body).add_age(1);
+    Simulate probe(scene.object(body));
+    probe.find_hits(label, hittable);
+    return probe.hit_list();
+  }
+
+  // The same asked of a scene that has forgotten every answer.
+  std::vector<int> fresh_hits(int body, std::string_view label, int hittable) {
+    scene.set_cache(nullptr);
+    return remembered_hits(body, label, hittable);
+  }
+};
+
+struct ChangeCase {
+  const char* name;
+  const char* label;  // the probe's label filter
+  int hittable;       // the probe's hittable filter
+  // Changes the scene around a body at left-top (84, 84), 32 x 32, with a
+  // hittable "block" 32 x 32 at left-top (112, 112) (its corner overlaps the
+  // body's), object `other`.
+  std::function<void(Loop& scene, int body, int other)> change;
+  bool hit_after;  // whether `other` (or what took its id) is hit afterwards
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HitMemoChange : public HitMemoTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+// Each change is made after the body asked twice (so its answer is kept);
+// the next answer must be the fresh one, and must differ from the old one
+// (so a memo that missed the change would fail).
+TEST_P(HitMemoChange, NextAnswerIsTheFreshOne) {
+  const ChangeCase& c = GetParam();
+  const int body = put_square("player", 84, 84);
+  const int other = put_square("block", 112, 112);
+  put_square("block", 300, 300);  // far away, never hit
+  const std::vector<int> before = remembered_hits(body, c.label, c.hittable);
+  ASSERT_EQ(before, (std::vector<int>{other}));
+  ASSERT_EQ(remembered_hits(body, c.label, c.hittable), before);
+
+  c.change(scene, body, other);
+  const std::vector<int> after = remembered_hits(body, c.label, c.hittable);
+  EXPECT_EQ(after, fresh_hits(body, c.label, c.hittable));
+  EXPECT_EQ(after, c.hit_after ? std::vector<int>{other} : std::vector<int>{});
+  EXPECT_NE(after, before);
+}
+
+void move_to(Obj& o, double x, double y) {
+  o.set_position(Point(x, y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HitMemoChange,
+    ::testing::Values(
+        // Moved within the cells it is registered in, without a step: the
+        // partition does not change, only the object.
+        ChangeCase{"moved_out_of_reach_without_a_step", "", 1,
+                   [](Loop& s, int, int o) { move_to(s.object(o), 133, 133); }, false},
+        ChangeCase{"moved_and_repartitioned", "", 1,
+                   [](Loop& s, int, int o) {
+                     move_to(s.object(o), 200, 200);
+                     s.object(o).update_partition();
+                   },
+                   false},
+        ChangeCase{"ended_but_still_registered", "", 1,
+                   [](Loop& s, int, int o) { s.object(o).set_ended(true); }, false},
+        ChangeCase{"destroyed", "", 1, [](Loop& s, int, int o) { s.destroy_object_at(o); }, false},
+        ChangeCase{"made_unhittable", "", 1,
+                   [](Loop& s, int, int o) { s.object(o).set_hittable(false); }, false},
+        ChangeCase{"relabelled", "block", -1,
+                   [](Loop& s, int, int o) { s.object(o).set_label("wall"); }, false},
+        ChangeCase{"shrunk_in_scale", "", 1,
+                   [](Loop& s, int, int o) { s.object(o).set_scale(0.5); }, false},
+        ChangeCase{"narrowed", "", 1,
+                   [](Loop& s, int, int o) {
+                     s.object(o).set_width(16);
+                     s.object(o).set_height(16);
+                   },
+                   false},
+        ChangeCase{"turned", "", 1, [](Loop& s, int, int o) { s.object(o).set_angle(45); }, false},
+        ChangeCase{"made_a_circle", "", 1, [](Loop& s, int, int o) { s.object(o).set_shape(1); },
+                   false},
+        ChangeCase{"id_reused_far_away", "", 1,
+                   [](Loop& s, int, int o) {
+                     s.destroy_object_at(o);
+                     s.flush();
+                     Obj far(&s, "block", "default", testing::quiet_callback, 400, 20, 32, 32, 0);
+                     far.set_hittable(true);
+                     s.window("")->add(far);
+                     s.flush();
+                     ASSERT_EQ(s.object(o).x(), 416);
+                   },
+                   false}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// Changes that bring a hit in, from a remembered miss.
+TEST_F(HitMemoTest, ObjectArrivingIsSeen) {
+  const int body = put_square("player", 84, 84);
+  const int far = put_square("block", 300, 300);
+  ASSERT_TRUE(remembered_hits(body, any_label, 1).empty());
+  ASSERT_TRUE(remembered_hits(body, any_label, 1).empty());
+
+  // A new object in the body's cells.
+  const int arrived = put_square("block", 100, 70);
+  EXPECT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{arrived}));
+  // One moved in from afar without a step (still registered far away: the
+  // probe does not see it, with or without the memo).
+  move_to(scene.object(far), 100, 130);
+  EXPECT_EQ(remembered_hits(body, any_label, 1), fresh_hits(body, any_label, 1));
+  // The same object repartitioned where it now stands.
+  scene.object(far).update_partition();
+  EXPECT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{far, arrived}));
+  EXPECT_EQ(remembered_hits(body, any_label, 1), fresh_hits(body, any_label, 1));
+}
+
+TEST_F(HitMemoTest, BodyChangesAreNewQuestions) {
+  const int body = put_square("player", 84, 84);
+  const int other = put_square("block", 112, 112);
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  scene.object(body).set_scale(0.5);
+  EXPECT_TRUE(remembered_hits(body, any_label, 1).empty());
+  scene.object(body).set_scale(1);
+  scene.object(body).move(-10, -10);
+  EXPECT_TRUE(remembered_hits(body, any_label, 1).empty());
+  scene.object(body).move(10, 10);
+  EXPECT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  // Another filter is another question.
+  EXPECT_TRUE(remembered_hits(body, "wall", any_hittable).empty());
+  EXPECT_EQ(remembered_hits(body, "block", any_hittable), (std::vector<int>{other}));
+}
+
+// What makes the memo worth having: an answer asked twice is kept through
+// changes it does not depend on, and only through those.
+TEST_F(HitMemoTest, AnswerIsKeptThroughUnrelatedChanges) {
+  const int body = put_square("player", 84, 84);
+  const int other = put_square("block", 112, 112);
+  const int far = put_square("block", 300, 300);
+  HitMemo& memo = probe_cache(scene).hits();
+  const HitMemo::Question question = HitMemo::question_of(scene.object(body), any_label, 1);
+  remembered_hits(body, any_label, 1);
+  EXPECT_EQ(memo.recall(scene, question), nullptr) << "kept after one question";
+  // Asked again within the same step: still not kept.
+  Simulate(scene.object(body)).find_hits(any_label, 1);
+  EXPECT_EQ(memo.recall(scene, question), nullptr) << "kept within one step";
+  remembered_hits(body, any_label, 1);
+  ASSERT_NE(memo.recall(scene, question), nullptr);
+  EXPECT_EQ(*memo.recall(scene, question), (std::vector<int>{other}));
+
+  // Elsewhere: an object moving and repartitioning, one arriving, one
+  // ending; and the neighbour's variables and picture.
+  scene.object(far).move(50, 0);
+  scene.object(far).update_partition();
+  put_square("block", 400, 40);
+  scene.destroy_object_at(far);
+  scene.object(other).set_int("dead_count", 5);
+  scene.object(other).set_image("square32x32", 3);
+  ASSERT_NE(memo.recall(scene, question), nullptr);
+  EXPECT_EQ(*memo.recall(scene, question), (std::vector<int>{other}));
+
+  scene.object(other).move(0.25, 0);
+  EXPECT_EQ(memo.recall(scene, question), nullptr);
+}
+
+// The motion step of a resting body answers from the memo without a probe:
+// it must still notice its support going, whichever way it goes.
+struct SupportCase {
+  const char* name;
+  std::function<void(Loop& scene, int support)> remove;
+};
+
+void PrintTo(const SupportCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HitMemoResting : public HitMemoTest, public ::testing::WithParamInterface<SupportCase> {};
+
+TEST_P(HitMemoResting, LosingTheSupportStartsAFall) {
+  // A body resting half a pixel above a support, both with the variables the
+  // motion step reads.
+  Obj b = make("block", 100, 67.5, 32, 32);
+  b.set_hittable(true);
+  b.set_int("action_fallFlag", 0);
+  b.set_real("action_moveCount", 0);
+  const int body = put(b);
+  const int support = put_square("block", 100, 100);
+  for (int frame = 0; frame < 3; ++frame) {
+    scene.object(body).add_age(1);
+    run_actions(scene.object(body));
+    ASSERT_EQ(scene.object(body).get_int("action_fallFlag"), 0) << frame;
+  }
+  GetParam().remove(scene, support);
+  scene.object(body).add_age(1);
+  run_actions(scene.object(body));
+  EXPECT_EQ(scene.object(body).get_int("action_fallFlag"), 1);
+  EXPECT_EQ(scene.object(body).get_real("action_fallCount"), 0);
+  EXPECT_EQ(scene.object(body).y(), 83.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HitMemoResting,
+    ::testing::Values(
+        SupportCase{"destroyed", [](Loop& s, int o) { s.destroy_object_at(o); }},
+        SupportCase{"slid_away_without_a_step", [](Loop& s, int o) { s.object(o).move(40, 0); }},
+        SupportCase{"ended", [](Loop& s, int o) { s.object(o).set_ended(true); }},
+        SupportCase{"made_unhittable", [](Loop& s, int o) { s.object(o).set_hittable(false); }},
+        SupportCase{"lowered_by_two_pixels", [](Loop& s, int o) { s.object(o).move(0, 2); }}),
+    [](const ::testing::TestParamInfo<SupportCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vertil

@@ -23,12 +23,14 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-PLANNED = os.path.join(os.path.dirname(HERE), "runner", "planned")
+DEMOS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools", "demos")
 
 # name: runner arguments. The autoplay runs play modes A, B and C in turn,
 # with pauses, quits, the options screen and chains of up to eight. The
 # planned scripts are long single games that keep the well nearly full: mode
-# A to level 20 until the well fills, mode B to its par. The planner case
+# A to level 20 until the well fills (the shipped demo's script), mode B to
+# its par (an earlier planner game, kept here: it runs longer than the demo's
+# and holds more blocks). The planner case
 # plays mode C live, thinking ahead on copies of the scene every piece.
 CASES = {
     "autoplay_1": ["--seed", "1", "--autoplay", "1", "--frames", "60000", "--dump-every", "2000"],
@@ -37,9 +39,9 @@ CASES = {
     "autoplay_4": ["--seed", "4", "--autoplay", "4", "--frames", "60000", "--dump-every", "2000"],
     "autoplay_5": ["--seed", "5", "--autoplay", "5", "--frames", "60000", "--dump-every", "2000"],
     "planned_a": ["--seed", "24", "--frames", "7700", "--input",
-                  os.path.join(PLANNED, "mode_a.txt"), "--dump-every", "200"],
+                  os.path.join(DEMOS, "mode_a.txt"), "--dump-every", "200"],
     "planned_b": ["--seed", "1", "--frames", "7700", "--input",
-                  os.path.join(PLANNED, "mode_b.txt"), "--dump-every", "200"],
+                  os.path.join(HERE, "planned_b.txt"), "--dump-every", "200"],
     "planner_c": ["--seed", "3", "--planner", "3", "--planner-mode", "C", "--games", "1",
                   "--frames", "5500", "--dump-every", "200"],
 }
@@ -54,7 +56,9 @@ def link_data(source, workdir):
     data = os.path.join(workdir, "data")
     os.mkdir(data)
     for name in sorted(os.listdir(source)):
-        if name == "save.dat" or name.startswith("save.dat."):
+        # The run's own files stay in its own directory: a replay written
+        # through a link would land in the build's data.
+        if name in ("replays", "controls.ini") or name == "save.dat" or name.startswith("save.dat."):
             continue
         os.symlink(os.path.join(os.path.abspath(source), name), os.path.join(data, name))
 

@@ -88,6 +88,7 @@ int SdlKit::Impl::keyboard_bits(bool menu) {
   for (const int key : tapped_keys) bits |= key_bits(bindings, key, menu);
   tapped_keys.clear();
   for (int key = 0; key < numkeys && key <= key::last; ++key) {
+    if (key == SDL_SCANCODE_RETURN && return_switches_window) continue;
     if (keys[key] != 0) bits |= key_bits(bindings, key, menu);
   }
   return bits;

@@ -161,6 +161,9 @@ struct SdlKit::Impl {
   PadBindings bindings = default_pad_bindings();
   // Keys pressed since the keyboard was last read, held or not any more.
   std::vector<int> tapped_keys;
+  // The Return of an Alt+Return switches the window mode and is no key of the
+  // game until it is let go, whichever of the two is released first.
+  bool return_switches_window = false;
   // Presses not yet taken by kit_take_pressed_key (..._pad_button), oldest
   // first; a few at most are kept.
   std::vector<int> pressed_keys;

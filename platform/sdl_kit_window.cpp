@@ -239,11 +239,16 @@ void SdlKit::Impl::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
       break;
     case SDL_KEYDOWN:
-      if (event.key.repeat == 0) note_key_down(event.key.keysym.scancode);
-      if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
-          event.key.repeat == 0) {
+      if (event.key.repeat != 0) break;
+      if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+        return_switches_window = true;
         set_full_screen(!full_screen);
+        break;
       }
+      note_key_down(event.key.keysym.scancode);
+      break;
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_RETURN) return_switches_window = false;
       break;
     case SDL_MOUSEWHEEL: {
       const int notches = event.wheel.y;

@@ -128,14 +128,18 @@ std::string key_label(int key) {
   if (key >= first_digit && key <= last_digit) {
     return std::string(1, static_cast<char>('0' + (key - first_digit + 1) % 10));
   }
-  if (key >= first_f_key && key <= last_f_key) return "F" + std::to_string(key - first_f_key + 1);
+  // Appended rather than built with operator+: GCC 12 at -O2 warns falsely
+  // (-Wrestrict) on a literal prepended to a temporary string.
+  if (key >= first_f_key && key <= last_f_key) {
+    return std::string("F").append(std::to_string(key - first_f_key + 1));
+  }
   if (key >= first_keypad_digit && key <= last_keypad_digit) {
-    return "Keypad " + std::to_string((key - first_keypad_digit + 1) % 10);
+    return std::string("Keypad ").append(std::to_string((key - first_keypad_digit + 1) % 10));
   }
   for (const NamedKey& named : named_keys) {
     if (named.key == key) return named.name;
   }
-  return unnamed_prefix + std::to_string(key);
+  return std::string(unnamed_prefix).append(std::to_string(key));
 }
 
 int key_of_label(std::string_view label) {

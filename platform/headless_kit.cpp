@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include "platform/os_files.h"
+#include "platform/picture_header.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -13,8 +16,26 @@ int clamp_level(int level) {
   return std::clamp(level, 0, 255);
 }
 
-// Decodes the file only for its size; the pixels are not kept.
+// Larger than any picture the game ships; a file cut at this size is not
+// whole, so it fails to load rather than load wrong.
+constexpr std::size_t picture_limit = 64u << 20;
+
+// The size a PNG or JPEG declares, read from its header as the real kit
+// does, so a headless load costs no decoding; other formats are decoded for
+// their size and their pixels let go.
 bool read_image_size(const std::string& path, int& width, int& height) {
+  std::string bytes;
+  std::string error;
+  if (read_regular_file(native_path(path), picture_limit, bytes, error) != FileRead::read) {
+    return false;
+  }
+  const PictureHeader header = read_picture_header(bytes);
+  if (header.whole) {
+    width = header.width;
+    height = header.height;
+    return true;
+  }
+  if (header.format != PictureFormat::other) return false;
   SDL_Surface* surface = IMG_Load(native_path(path).c_str());
   if (surface == nullptr) return false;
   width = surface->w;

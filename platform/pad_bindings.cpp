@@ -1,5 +1,7 @@
 #include "platform/pad_bindings.h"
 
+#include "platform/kit.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -7,26 +9,19 @@ namespace vertil {
 
 namespace {
 
-constexpr int down_bit = 0x1;
-constexpr int left_bit = 0x2;
-constexpr int right_bit = 0x4;
-constexpr int up_bit = 0x8;
-constexpr int button1_bit = 0x10;
-constexpr int button9_bit = 0x1000;
-
 struct FixedKey {
   int key;
   int bits;
 };
 
-constexpr FixedKey keypad_keys[] = {{key::keypad_2, down_bit},
-                                    {key::keypad_4, left_bit},
-                                    {key::keypad_6, right_bit},
-                                    {key::keypad_8, up_bit}};
+constexpr FixedKey keypad_keys[] = {{key::keypad_2, pad::down},
+                                    {key::keypad_4, pad::left},
+                                    {key::keypad_6, pad::right},
+                                    {key::keypad_8, pad::up}};
 
-constexpr FixedKey menu_keys[] = {{key::down, down_bit},          {key::left, left_bit},
-                                  {key::right, right_bit},        {key::up, up_bit},
-                                  {key::return_key, button1_bit}, {key::escape, button9_bit}};
+constexpr FixedKey menu_keys[] = {{key::down, pad::down},          {key::left, pad::left},
+                                  {key::right, pad::right},        {key::up, pad::up},
+                                  {key::return_key, pad::button1}, {key::escape, pad::button9}};
 
 int fixed_bits(const auto& table, int key) {
   for (const FixedKey& fixed : table) {

@@ -32,8 +32,10 @@
 // and go at any time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kit.h"
 
@@ -50,6 +52,13 @@ class SdlKit final : public Kit {
   // The colour now at screen pixel (x, y) of what has been drawn (before or
   // after the flip). False before kit_init or outside the screen.
   bool read_pixel(int x, int y, int& red, int& green, int& blue);
+  // Every screen pixel as 0xRRGGBB, row by row. Empty before kit_init.
+  std::vector<std::uint32_t> read_screen();
+  // A frame that starts with the full-screen picture the last one started
+  // with restores it only where the last frame drew over it (on by
+  // default); the count of frames that did so.
+  void set_backdrop_restoring(bool on);
+  std::uint64_t backdrops_restored() const;
   // What the window shows at window pixel (x, y) after the last flip, and
   // the window's size in pixels. False before kit_init or outside it.
   bool read_window_pixel(int x, int y, int& red, int& green, int& blue);

@@ -22,6 +22,51 @@ using sdl::make_solid;
 using sdl::red_of;
 using sdl::Sheet;
 
+namespace {
+
+// The whole pixels around a shape spanning these screen coordinates, with
+// two pixels to spare on each side for the rasteriser's rounding.
+SDL_Rect reach_of(float left, float top, float right, float bottom) {
+  const int x1 = static_cast<int>(std::floor(left)) - 2;
+  const int y1 = static_cast<int>(std::floor(top)) - 2;
+  const int x2 = static_cast<int>(std::ceil(right)) + 2;
+  const int y2 = static_cast<int>(std::ceil(bottom)) + 2;
+  return SDL_Rect{x1, y1, x2 - x1, y2 - y1};
+}
+
+// The reach of a picture drawn into `target`, turned by `degrees` about its
+// centre.
+SDL_Rect reach_of(const SDL_FRect& target, double degrees) {
+  const double turn = degrees * std::numbers::pi / 180.0;
+  const double c = std::abs(std::cos(turn));
+  const double s = degrees == 0.0 ? 0.0 : std::abs(std::sin(turn));
+  const double half_w = (target.w * c + target.h * s) / 2.0;
+  const double half_h = (target.w * s + target.h * c) / 2.0;
+  const double cx = target.x + target.w / 2.0;
+  const double cy = target.y + target.h / 2.0;
+  return reach_of(static_cast<float>(cx - half_w), static_cast<float>(cy - half_h),
+                  static_cast<float>(cx + half_w), static_cast<float>(cy + half_h));
+}
+
+template <typename Point>
+SDL_Rect reach_of_points(std::initializer_list<Point> points) {
+  float left = points.begin()->x, right = left;
+  float top = points.begin()->y, bottom = top;
+  for (const Point& p : points) {
+    left = std::min(left, static_cast<float>(p.x));
+    right = std::max(right, static_cast<float>(p.x));
+    top = std::min(top, static_cast<float>(p.y));
+    bottom = std::max(bottom, static_cast<float>(p.y));
+  }
+  return reach_of(left, top, right, bottom);
+}
+
+PixelRect pixel_rect(const SDL_Rect& r) {
+  return PixelRect{r.x, r.y, r.w, r.h};
+}
+
+}  // namespace
+
 void SdlKit::Impl::apply_clip() {
   if (ready()) SDL_RenderSetClipRect(renderer.get(), &clip);
 }
@@ -31,6 +76,58 @@ void SdlKit::Impl::clear_now() {
   // Clearing covers the whole screen, whatever the clip rectangle.
   SDL_SetClipRect(frame.get(), nullptr);
   SDL_FillRect(frame.get(), nullptr, SDL_MapRGBA(frame->format, 0, 0, 0, 255));
+  changes.forget();
+}
+
+void SdlKit::Impl::note_change(const SDL_Rect& reach) {
+  changes.note(intersect(pixel_rect(reach), pixel_rect(clip)));
+}
+
+const std::vector<PixelRect>* SdlKit::Impl::solid_areas_of(const std::shared_ptr<Sheet>& sheet,
+                                                           SDL_Surface* runs) {
+  const auto it = solid_areas_of_sheets.find(sheet.get());
+  if (it != solid_areas_of_sheets.end()) {
+    if (it->second.sheet.lock() == sheet) return &it->second.areas;
+    solid_areas_of_sheets.erase(it);  // another sheet at a freed one's address
+  }
+  // Once coded, the plain pixels are gone; the format is the decoder's.
+  if ((runs->flags & SDL_RLEACCEL) != 0 || runs->format->BytesPerPixel != 4 ||
+      runs->format->Amask == 0 || SDL_MUSTLOCK(runs)) {
+    return nullptr;
+  }
+  SolidAreas entry{sheet, solid_areas(static_cast<const std::uint32_t*>(runs->pixels), runs->w,
+                                      runs->h, runs->pitch / 4, runs->format->Amask)};
+  return &solid_areas_of_sheets.emplace(sheet.get(), std::move(entry)).first->second.areas;
+}
+
+void SdlKit::Impl::forget_gone_sheets() {
+  std::erase_if(solid_areas_of_sheets,
+                [](const auto& entry) { return entry.second.sheet.expired(); });
+}
+
+bool SdlKit::Impl::restore_backdrop(const Image& image, SDL_Texture* texture) {
+  const ScreenCover cover{texture, image.source.x, image.source.y};
+  if (!restore_backdrops || !changes.holds(cover) || cover_sheet.lock() != image.sheet) {
+    return false;
+  }
+  // Restoring more than the screen's area (the rectangles overlap) would
+  // cost more than the one copy of the whole.
+  std::int64_t area = 0;
+  for (const PixelRect& r : changes.changed()) area += static_cast<std::int64_t>(r.w) * r.h;
+  if (area >= static_cast<std::int64_t>(screen_width) * screen_height) return false;
+  take_pending_clear(true);
+  prepare_texture(texture, true);
+  for (const PixelRect& r : changes.changed()) {
+    const SDL_Rect source{image.source.x + r.x, image.source.y + r.y, r.w, r.h};
+    const SDL_Rect target{r.x, r.y, r.w, r.h};
+    if (SDL_RenderCopy(renderer.get(), texture, &source, &target) != 0) {
+      changes.forget();
+      return false;
+    }
+  }
+  changes.set_covered(cover);
+  ++backdrops_restored;
+  return true;
 }
 
 void SdlKit::Impl::take_pending_clear(bool covered) {
@@ -44,11 +141,11 @@ void SdlKit::Impl::settle() {
   SDL_RenderFlush(renderer.get());
 }
 
-void SdlKit::Impl::invert_clip_area() {
+void SdlKit::Impl::invert_area(const SDL_Rect& reach) {
   SDL_RenderFlush(renderer.get());
-  SDL_Rect area{};
-  const SDL_Rect whole{0, 0, frame->w, frame->h};
-  if (SDL_IntersectRect(&clip, &whole, &area) == SDL_FALSE) return;
+  const PixelRect area = intersect(intersect(pixel_rect(reach), pixel_rect(clip)),
+                                   PixelRect{0, 0, frame->w, frame->h});
+  if (area.empty()) return;
   for (int y = area.y; y < area.y + area.h; ++y) {
     Uint32* row = pixel_row(y) + area.x;
     for (int x = 0; x < area.w; ++x) row[x] ^= 0x00FFFFFFU;
@@ -81,6 +178,7 @@ int SdlKit::Impl::draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect
                                bool covers_screen) {
   prepare_texture(texture, opaque);
   return drawing(
+      reach_of(target, degrees),
       [&] {
         return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr,
                                  flip) == 0
@@ -102,13 +200,26 @@ int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRe
   if (plain && full_strength && transparent && sheet.look == Sheet::Look::see_through) {
     SDL_Surface* runs = runs_of(sheet);
     if (runs == nullptr) return -1;
-    return drawing([&] {
+    const SDL_Rect place{static_cast<int>(target.x), static_cast<int>(target.y), image.source.w,
+                         image.source.h};
+    const auto blit = [&] {
       SDL_RenderFlush(renderer.get());
       SDL_SetClipRect(frame.get(), &clip);
       SDL_Rect source = image.source;
-      SDL_Rect place{static_cast<int>(target.x), static_cast<int>(target.y), 0, 0};
-      return SDL_BlitSurface(runs, &source, frame.get(), &place) == 0 ? 0 : -1;
-    });
+      SDL_Rect corner = place;
+      return SDL_BlitSurface(runs, &source, frame.get(), &corner) == 0 ? 0 : -1;
+    };
+    const std::vector<PixelRect>* areas = solid_areas_of(image.sheet, runs);
+    if (areas == nullptr) return drawing(place, blit);
+    // Only the solid parts change; the clear is taken first, as a draw would.
+    take_pending_clear(false);
+    for (const PixelRect& a : *areas) {
+      const PixelRect in_cell = intersect(a, pixel_rect(image.source));
+      if (in_cell.empty()) continue;
+      note_change(SDL_Rect{place.x + in_cell.x - image.source.x,
+                           place.y + in_cell.y - image.source.y, in_cell.w, in_cell.h});
+    }
+    return blended(place, blit);
   }
   SDL_Texture* texture = texture_of(sheet, transparent);
   if (texture == nullptr) return -1;
@@ -117,7 +228,22 @@ int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRe
                              target.x <= 0.0f && target.y <= 0.0f &&
                              target.x + target.w >= static_cast<float>(screen_width) &&
                              target.y + target.h >= static_cast<float>(screen_height);
-  return draw_texture(texture, opaque, image.source, target, degrees, flip, covers_screen);
+  // A whole screen's worth of one picture, pixel for pixel: the usual
+  // backdrop, drawn every frame where it already is.
+  const bool backdrop =
+      covers_screen && flip == SDL_FLIP_NONE && target.x == 0.0f && target.y == 0.0f &&
+      image.source.w == screen_width && image.source.h == screen_height &&
+      target.w == static_cast<float>(screen_width) && target.h == static_cast<float>(screen_height);
+  if (backdrop && restore_backdrop(image, texture)) return 0;
+  const int result =
+      draw_texture(texture, opaque, image.source, target, degrees, flip, covers_screen);
+  if (backdrop && result == 0) {
+    changes.set_covered(ScreenCover{texture, image.source.x, image.source.y});
+    cover_sheet = image.sheet;
+  } else if (covers_screen) {
+    changes.forget();
+  }
+  return result;
 }
 
 int SdlKit::Impl::fill_spans(const std::vector<Span>& spans) {
@@ -221,7 +347,8 @@ int SdlKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, 
       {{f(x4), f(y4)}, c, {u0, v1}},
   };
   const int order[6] = {0, 1, 2, 0, 2, 3};
-  return k.drawing([&] {
+  const SDL_Rect reach = reach_of_points<SDL_Point>({{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}});
+  return k.drawing(reach, [&] {
     return SDL_RenderGeometry(k.renderer.get(), texture, corners, 4, order, 6) == 0 ? 0 : -1;
   });
 }
@@ -239,7 +366,7 @@ int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
   if (w <= 0 || h <= 0) return 0;
   if (fill != 0 || w <= 2 || h <= 2) {
     const SDL_Rect box{left, top, w, h};
-    return k.drawing([&] { return SDL_RenderFillRect(k.renderer.get(), &box) == 0 ? 0 : -1; });
+    return k.drawing(box, [&] { return SDL_RenderFillRect(k.renderer.get(), &box) == 0 ? 0 : -1; });
   }
   // Four edges that do not overlap, so a blended outline touches each
   // pixel once.
@@ -249,7 +376,8 @@ int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
       {left, top + 1, 1, h - 2},
       {right - 1, top + 1, 1, h - 2},
   };
-  return k.drawing([&] { return SDL_RenderFillRects(k.renderer.get(), edges, 4) == 0 ? 0 : -1; });
+  return k.drawing(SDL_Rect{left, top, w, h},
+                   [&] { return SDL_RenderFillRects(k.renderer.get(), edges, 4) == 0 ? 0 : -1; });
 }
 
 int SdlKit::kit_draw_circle(int x, int y, int radius, int colour, int fill) {
@@ -258,7 +386,12 @@ int SdlKit::kit_draw_circle(int x, int y, int radius, int colour, int fill) {
   k.prepare_colour(colour);
   const std::vector<Span> spans =
       fill != 0 ? filled_circle_spans(x, y, radius) : circle_outline_spans(x, y, radius);
-  return k.drawing([&] { return k.fill_spans(spans); });
+  SDL_Rect reach{x, y, 0, 0};
+  for (const Span& s : spans) {
+    const SDL_Rect span{s.x1, s.y, s.x2 - s.x1 + 1, 1};
+    if (span.w > 0) SDL_UnionRect(&reach, &span, &reach);
+  }
+  return k.drawing(reach, [&] { return k.fill_spans(spans); });
 }
 
 int SdlKit::kit_draw_triangle(int x1, int y1, int x2, int y2, int x3, int y3, int colour,
@@ -268,14 +401,15 @@ int SdlKit::kit_draw_triangle(int x1, int y1, int x2, int y2, int x3, int y3, in
   k.prepare_colour(colour);
   if (fill == 0) {
     const SDL_Point corners[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x1, y1}};
-    return k.drawing(
-        [&] { return SDL_RenderDrawLines(k.renderer.get(), corners, 4) == 0 ? 0 : -1; });
+    return k.drawing(reach_of_points<SDL_Point>({corners[0], corners[1], corners[2]}), [&] {
+      return SDL_RenderDrawLines(k.renderer.get(), corners, 4) == 0 ? 0 : -1;
+    });
   }
   const SDL_Color c = k.vertex_colour(colour);
   const auto f = [](int v) { return static_cast<float>(v); };
   const SDL_Vertex corners[3] = {
       {{f(x1), f(y1)}, c, {0, 0}}, {{f(x2), f(y2)}, c, {0, 0}}, {{f(x3), f(y3)}, c, {0, 0}}};
-  return k.drawing([&] {
+  return k.drawing(reach_of_points<SDL_Point>({{x1, y1}, {x2, y2}, {x3, y3}}), [&] {
     return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 3, nullptr, 0) == 0 ? 0 : -1;
   });
 }
@@ -285,8 +419,9 @@ int SdlKit::kit_draw_line(int x1, int y1, int x2, int y2, int colour, int thickn
   if (!k.ready()) return -1;
   k.prepare_colour(colour);
   if (thickness <= 1) {
-    return k.drawing(
-        [&] { return SDL_RenderDrawLine(k.renderer.get(), x1, y1, x2, y2) == 0 ? 0 : -1; });
+    return k.drawing(reach_of_points<SDL_Point>({{x1, y1}, {x2, y2}}), [&] {
+      return SDL_RenderDrawLine(k.renderer.get(), x1, y1, x2, y2) == 0 ? 0 : -1;
+    });
   }
   // A thick line is a quad around the segment, half the thickness on each
   // side, drawn through the pixel centres.
@@ -304,7 +439,9 @@ int SdlKit::kit_draw_line(int x1, int y1, int x2, int y2, int colour, int thickn
                                  {{bx - nx, by - ny}, c, {0, 0}},
                                  {{ax - nx, ay - ny}, c, {0, 0}}};
   const int order[6] = {0, 1, 2, 0, 2, 3};
-  return k.drawing([&] {
+  const SDL_Rect reach = reach_of_points<SDL_FPoint>(
+      {corners[0].position, corners[1].position, corners[2].position, corners[3].position});
+  return k.drawing(reach, [&] {
     return SDL_RenderGeometry(k.renderer.get(), nullptr, corners, 4, order, 6) == 0 ? 0 : -1;
   });
 }
@@ -320,6 +457,28 @@ bool SdlKit::read_pixel(int x, int y, int& red, int& green, int& blue) {
   green = static_cast<int>((pixel >> 8) & 0xFF);
   blue = static_cast<int>(pixel & 0xFF);
   return true;
+}
+
+std::vector<std::uint32_t> SdlKit::read_screen() {
+  Impl& k = *impl_;
+  std::vector<std::uint32_t> pixels;
+  if (!k.ready()) return pixels;
+  k.settle();
+  pixels.reserve(static_cast<std::size_t>(k.screen_width) *
+                 static_cast<std::size_t>(k.screen_height));
+  for (int y = 0; y < k.screen_height; ++y) {
+    const Uint32* row = k.pixel_row(y);
+    for (int x = 0; x < k.screen_width; ++x) pixels.push_back(row[x] & 0xFFFFFFU);
+  }
+  return pixels;
+}
+
+void SdlKit::set_backdrop_restoring(bool on) {
+  impl_->restore_backdrops = on;
+}
+
+std::uint64_t SdlKit::backdrops_restored() const {
+  return impl_->backdrops_restored;
 }
 
 int SdlKit::save_screen_png(const std::string& path) {

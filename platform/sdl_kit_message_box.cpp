@@ -115,6 +115,7 @@ void SdlKit::Impl::draw_panel(const MessagePanel& panel, SDL_Surface* backdrop,
                               const PanelButton* pressed) {
   SDL_Renderer* r = renderer.get();
   SDL_RenderFlush(r);
+  changes.forget();  // the panel is drawn past the kit's own calls
   SDL_SetClipRect(frame.get(), nullptr);
   SDL_BlitSurface(backdrop, nullptr, frame.get(), nullptr);
   SDL_RenderSetClipRect(r, nullptr);

@@ -25,6 +25,7 @@
 #include "platform/circle_raster.h"
 #include "platform/message_panel.h"
 #include "platform/random.h"
+#include "platform/screen_changes.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_kit.h"
@@ -155,6 +156,22 @@ struct SdlKit::Impl {
   // A clear waits for the next draw: when that draw covers the whole screen
   // with solid pixels (the usual backdrop), the clear is skipped.
   bool clear_pending = false;
+  // What the screen holds since its last full-screen picture (see
+  // screen_changes.h): the same picture drawn again at the start of the next
+  // frame is then restored only where that frame drew over it. The sheet is
+  // that picture's, so that a picture deleted since is never taken for it.
+  ScreenChanges changes{PixelRect{0, 0, 640, 480}};
+  std::weak_ptr<sdl::Sheet> cover_sheet;
+  bool restore_backdrops = true;  // off only in tests comparing both ways
+  // The solid parts of see-through pictures (see solid_areas), per sheet:
+  // what their unturned draws reach. Read from the pixels before SDL codes
+  // them into runs; a sheet without an entry reaches its whole rectangle.
+  struct SolidAreas {
+    std::weak_ptr<sdl::Sheet> sheet;
+    std::vector<PixelRect> areas;
+  };
+  std::map<const sdl::Sheet*, SolidAreas> solid_areas_of_sheets;
+  std::uint64_t backdrops_restored = 0;  // full-screen copies spared, for tests
   SDL_Rect clip{0, 0, 640, 480};
   int trans_colour = 0x00FF00;
   int wheel = 0;
@@ -260,22 +277,32 @@ struct SdlKit::Impl {
     return blend_mode == sdl::blend_subtract ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   }
 
-  // Runs one draw call under the current blend. SDL's software renderer
-  // has no subtractive blend, so screen - source is drawn as
-  // 255 - ((255 - screen) + source): the clip area is inverted, the source
-  // added, and the area inverted back. Pixels the draw does not reach are
-  // inverted twice and come back unchanged, and the addition stopping at
-  // 255 is the subtraction stopping at 0.
+  // Runs one draw call under the current blend, after a pending clear,
+  // noting what it changes.
+  //
+  // `reach`: every screen pixel the draw can change lies in it (a larger
+  // rectangle is safe, a smaller one is a fault: see `changes`).
   //
   // `covers_screen`: the draw puts a solid pixel on every pixel of the
   // screen, so a pending clear need not be done.
   template <typename Draw>
-  int drawing(Draw&& draw, bool covers_screen = false) {
+  int drawing(const SDL_Rect& reach, Draw&& draw, bool covers_screen = false) {
     take_pending_clear(covers_screen);
+    note_change(reach);
+    return blended(reach, std::forward<Draw>(draw));
+  }
+
+  // SDL's software renderer has no subtractive blend, so screen - source is
+  // drawn as 255 - ((255 - screen) + source): the draw's reach (within the
+  // clip) is inverted, the source added, and the area inverted back. Pixels
+  // the draw does not change are inverted twice and come back unchanged,
+  // and the addition stopping at 255 is the subtraction stopping at 0.
+  template <typename Draw>
+  int blended(const SDL_Rect& reach, Draw&& draw) {
     if (blend_mode != sdl::blend_subtract) return draw();
-    invert_clip_area();
+    invert_area(reach);
     const int result = draw();
-    invert_clip_area();
+    invert_area(reach);
     return result;
   }
 
@@ -284,6 +311,18 @@ struct SdlKit::Impl {
   void clear_now();
   // Does the clear waiting for a draw, unless that draw covers it anyway.
   void take_pending_clear(bool covered);
+  // The pixels in `reach` (and the clip) may change now.
+  void note_change(const SDL_Rect& reach);
+  // Draws the full-screen `image` the screen held at the start of this
+  // frame again only where it has been drawn over since; false (nothing
+  // drawn) when the screen does not hold it.
+  bool restore_backdrop(const sdl::Image& image, SDL_Texture* texture);
+  // The solid parts of a see-through sheet drawn from `runs` (read now if
+  // its pixels are still plain); null when unknown.
+  const std::vector<PixelRect>* solid_areas_of(const std::shared_ptr<sdl::Sheet>& sheet,
+                                               SDL_Surface* runs);
+  // Drops the entries of sheets gone.
+  void forget_gone_sheets();
   // Everything drawn so far is in `frame`.
   void settle();
 
@@ -291,7 +330,8 @@ struct SdlKit::Impl {
     return clip.x == 0 && clip.y == 0 && clip.w == screen_width && clip.h == screen_height;
   }
 
-  void invert_clip_area();
+  // Inverts the colours of the pixels in `reach`, the clip and the screen.
+  void invert_area(const SDL_Rect& reach);
 
   Uint32* pixel_row(int y) const {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) + y * frame->pitch);

@@ -102,6 +102,7 @@ bool SdlKit::Impl::open_renderer() {
   if (!frame) return false;
   SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
   renderer.reset(SDL_CreateSoftwareRenderer(frame.get()));
+  changes = ScreenChanges(PixelRect{0, 0, screen_width, screen_height});
   return ready();
 }
 
@@ -383,6 +384,7 @@ int SdlKit::kit_init() {
   Impl& k = *impl_;
   if (k.devices_open) return 0;
   keep_large_blocks_apart();
+  k.text.begin_finding_default_faces();  // while the window opens
   // A message box before kit_init may have had to open the window already;
   // a closing signal that came while it waited still counts.
   const bool opened_for_a_box = k.ready();
@@ -446,7 +448,12 @@ int SdlKit::kit_flip_screen() {
   if (!k.ready()) return -1;
   k.present();
   ++k.flips;
-  if (k.flips % sweep_every_flips == 0) k.release_unused_pixels(unused_flips_before_release);
+  if (k.flips % sweep_every_flips == 0) {
+    k.release_unused_pixels(unused_flips_before_release);
+    // A picture let go and decoded again may come back at the same address.
+    k.changes.forget();
+    k.forget_gone_sheets();
+  }
   return 0;
 }
 

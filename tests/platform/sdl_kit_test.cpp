@@ -313,6 +313,114 @@ TEST_F(SdlKitWindow, PicturesHoldPixelsOnlyWhileDrawn) {
   EXPECT_EQ(kit_.pictures_holding_pixels(), 2u);
 }
 
+// A frame that starts with the backdrop the last one started with restores
+// it only where the last frame drew. Every presented screen of a scripted
+// run must be exactly the one drawn with whole backdrops: each kind of draw
+// appears in one frame and not in the next (a reach too small for it would
+// leave a trace), and the run changes backdrops, clears without one,
+// clips, blends, scales the backdrop and deletes pictures in between.
+TEST_F(SdlKitWindow, RestoredBackdropsGiveTheSameScreens) {
+  const auto gradient = [](int x, int y) {
+    return ((x * 255 / 640) << 16) | ((y * 255 / 480) << 8) | 0x40;
+  };
+  test::write_bmp(dir_.path() / "back_a.bmp", 640, 480, gradient);
+  test::write_bmp(dir_.path() / "back_b.bmp", 640, 480,
+                  [](int x, int y) { return ((x ^ y) & 0xFF) * 0x010101; });
+  // Mostly clear (the key colour) with two solid blocks far apart.
+  test::write_bmp(dir_.path() / "overlay.bmp", 640, 480, [](int x, int y) {
+    if (x >= 40 && x < 120 && y >= 30 && y < 70) return 0xE0E0E0;
+    if (x >= 500 && x < 600 && y >= 400 && y < 420) return 0x2060A0;
+    return green;
+  });
+  test::write_bmp(dir_.path() / "sprite.bmp", 40, 30, [](int x, int y) {
+    return (x - 20) * (x - 20) + (y - 15) * (y - 15) < 150 ? red : green;
+  });
+  kit_.kit_set_trans_color(0, 255, 0);
+  const int back_a = kit_.kit_load_image(dir_.file("back_a.bmp"), 0);
+  const int back_b = kit_.kit_load_image(dir_.file("back_b.bmp"), 0);
+  const int overlay = kit_.kit_load_image(dir_.file("overlay.bmp"), 0);
+  const int sprite = kit_.kit_load_image(dir_.file("sprite.bmp"), 0);
+  ASSERT_GT(back_a, 0);
+  ASSERT_GT(back_b, 0);
+  ASSERT_GT(overlay, 0);
+  ASSERT_GT(sprite, 0);
+  const int font = kit_.kit_create_font("", 16, -1, 2, -1, -1, 0, -1, -1);
+
+  constexpr int frames = 150;  // past two sweeps of unused pictures
+  const auto run = [&](std::vector<std::vector<std::uint32_t>>& shots) {
+    int spare = -1;  // a picture loaded and deleted again within the run
+    for (int f = 0; f < frames; ++f) {
+      kit_.kit_clear_screen();
+      kit_.kit_set_blend(0, 255);
+      kit_.kit_set_draw_area(0, 0, 640, 480);
+      if (f == 20) {
+        // no backdrop: the clear shows
+      } else if (f == 30) {
+        kit_.kit_set_draw_area(0, 0, 320, 480);  // clipped: covers half
+        kit_.kit_draw_image(0, 0, back_a, 1);
+        kit_.kit_set_draw_area(0, 0, 640, 480);
+      } else if (f == 40) {
+        kit_.kit_draw_image_quad(-2, -2, 642, -2, 642, 482, -2, 482, back_a, 1);  // scaled
+      } else if (f == 50) {
+        kit_.kit_draw_box(300, 200, 310, 210, blue, 1);  // drawn before the backdrop
+        kit_.kit_draw_image(0, 0, back_a, 1);
+      } else {
+        kit_.kit_draw_image(0, 0, (f / 10) % 4 == 3 ? back_b : back_a, 1);
+      }
+      kit_.kit_draw_image(0, 0, overlay, 1);
+      const int k = f % 8;  // which of the moving things this frame draws
+      const int x = 20 + (f * 37) % 560;
+      const int y = 20 + (f * 23) % 420;
+      if (k == 0) kit_.kit_draw_box(x, y, x + 25, y + 18, 0xFFFF00, 1);
+      if (k == 1) kit_.kit_draw_circle(x, y, 9, 0x00FFFF, 1);
+      if (k == 2) kit_.kit_draw_image_rotated(x, y, 1.5, f * 0.37, sprite, 1, f % 2);
+      if (k == 3) kit_.kit_draw_line(x, y, x + 40, y + 13, 0xFF00FF, 3);
+      if (k == 4) kit_.kit_draw_triangle(x, y, x + 30, y + 5, x + 8, y + 27, 0x80FF80, f % 3 == 0);
+      if (k == 5 && font > 0) kit_.kit_draw_text(x, y, "Vertil", 0xFFFFFF, font, 0, 0);
+      if (k == 6)
+        kit_.kit_draw_image_quad(x, y, x + 50, y + 8, x + 44, y + 40, x - 4, y + 30, sprite, 1);
+      if (k == 7) kit_.kit_draw_image(x, y, sprite, 1);
+      kit_.kit_set_blend(3, 200);
+      kit_.kit_draw_box(x + 5, y + 30, x + 45, y + 50, 0x406080, 1);
+      kit_.kit_set_blend(1, 128);
+      kit_.kit_draw_image(600 - x, y, sprite, 1);
+      kit_.kit_set_blend(0, 255);
+      if (f % 25 == 24) {
+        if (spare > 0) kit_.kit_delete_image(spare, 0);
+        spare = kit_.kit_load_image(dir_.file("sprite.bmp"), 0);
+        kit_.kit_draw_image(100, 100, spare, 1);
+      }
+      kit_.kit_flip_screen();
+      shots.push_back(kit_.read_screen());
+    }
+    if (spare > 0) kit_.kit_delete_image(spare, 0);
+  };
+
+  std::vector<std::vector<std::uint32_t>> restored;
+  const std::uint64_t before = kit_.backdrops_restored();
+  run(restored);
+  const std::uint64_t restoring = kit_.backdrops_restored() - before;
+  EXPECT_GT(restoring, static_cast<std::uint64_t>(frames) / 2) << "the shortcut was taken";
+
+  kit_.set_backdrop_restoring(false);
+  std::vector<std::vector<std::uint32_t>> whole;
+  run(whole);
+  EXPECT_EQ(kit_.backdrops_restored() - before, restoring) << "off means off";
+  kit_.set_backdrop_restoring(true);
+
+  ASSERT_EQ(restored.size(), whole.size());
+  for (std::size_t f = 0; f < whole.size(); ++f) {
+    ASSERT_EQ(restored[f].size(), 640u * 480u) << "frame " << f;
+    std::size_t differ = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < whole[f].size(); ++i) {
+      if (restored[f][i] != whole[f][i] && differ++ == 0) first = i;
+    }
+    EXPECT_EQ(differ, 0u) << "frame " << f << ": " << differ << " pixels differ, the first at "
+                          << first % 640 << "," << first / 640;
+  }
+}
+
 // The picture formats read by size alone are checked whole when loaded, so
 // a damaged file still fails at once, as a decoded one would.
 TEST_F(SdlKitWindow, DamagedPicturesFailToLoad) {

@@ -1,0 +1,82 @@
+#include "platform/screen_changes.h"
+
+#include <algorithm>
+
+namespace vertil {
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.w, b.x + b.w);
+  const int bottom = std::min(a.y + a.h, b.y + b.h);
+  if (right <= left || bottom <= top) return PixelRect{left, top, 0, 0};
+  return PixelRect{left, top, right - left, bottom - top};
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.w, b.x + b.w);
+  const int bottom = std::max(a.y + a.h, b.y + b.h);
+  return PixelRect{left, top, right - left, bottom - top};
+}
+
+std::vector<PixelRect> solid_areas(const std::uint32_t* pixels, int width, int height,
+                                   int row_pixels, std::uint32_t alpha_mask, int band_rows,
+                                   int gap) {
+  std::vector<PixelRect> areas;
+  if (width <= 0 || height <= 0 || band_rows <= 0) return areas;
+  std::vector<bool> used(static_cast<std::size_t>(width));
+  for (int top = 0; top < height; top += band_rows) {
+    const int rows = std::min(band_rows, height - top);
+    std::fill(used.begin(), used.end(), false);
+    for (int y = top; y < top + rows; ++y) {
+      const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * row_pixels;
+      for (int x = 0; x < width; ++x) {
+        if ((row[x] & alpha_mask) != 0) used[static_cast<std::size_t>(x)] = true;
+      }
+    }
+    int run_start = -1;
+    int run_end = -1;  // one past the last used column of the run
+    for (int x = 0; x <= width; ++x) {
+      if (x < width && !used[static_cast<std::size_t>(x)]) continue;
+      if (x == width || (run_start >= 0 && x - run_end >= gap)) {
+        if (run_start >= 0) areas.push_back(PixelRect{run_start, top, run_end - run_start, rows});
+        run_start = -1;
+        if (x == width) break;
+      }
+      if (run_start < 0) run_start = x;
+      run_end = x + 1;
+    }
+  }
+  return areas;
+}
+
+void ScreenChanges::forget() {
+  known_ = false;
+  cover_ = ScreenCover{};
+  changed_.clear();
+}
+
+void ScreenChanges::set_covered(const ScreenCover& cover) {
+  known_ = true;
+  cover_ = cover;
+  changed_.clear();
+}
+
+void ScreenChanges::note(const PixelRect& reach) {
+  if (!known_) return;
+  const PixelRect cut = intersect(reach, screen_);
+  if (cut.empty()) return;
+  if (changed_.size() < most_rects) {
+    changed_.push_back(cut);
+    return;
+  }
+  PixelRect all = cut;
+  for (const PixelRect& r : changed_) all = unite(all, r);
+  changed_.assign(1, all);
+}
+
+}  // namespace vertil

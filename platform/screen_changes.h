@@ -1,0 +1,84 @@
+// What the screen holds since the last full-screen picture was copied onto
+// it: that picture, except inside the rectangles drawn since.
+//
+// Most screens begin each frame with the same solid picture over the whole
+// screen (a backdrop), then draw a few small things over it. Copying the
+// whole backdrop again every frame was the largest part of a menu frame's
+// work; restoring it only where the last frame drew anything gives exactly
+// the same pixels, provided every change to the screen is noted here (or
+// the record is forgotten). The kit notes each draw's reach (a rectangle
+// holding every pixel the draw can touch, larger is safe); anything it
+// cannot bound (a clear, a message box, pictures let go) forgets.
+//
+// No library types: the kit converts its own rectangles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vertil {
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const PixelRect&) const = default;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// The part of `a` inside `b`; empty (w or h 0) when they do not meet.
+PixelRect intersect(const PixelRect& a, const PixelRect& b);
+// The smallest rectangle holding both; an empty one adds nothing.
+PixelRect unite(const PixelRect& a, const PixelRect& b);
+
+// Rectangles holding every pixel of a picture that is not fully clear
+// (`alpha_mask` bits not all 0): its rows taken in bands of `band_rows`, and
+// in each band the columns holding such pixels, runs of them fewer than
+// `gap` columns apart joined into one. A see-through picture drawn changes
+// only those pixels, and a large panel that is mostly clear (a frame round
+// the screen, a title over the backdrop) reaches a small part of the screen.
+// `row_pixels`: pixels from one row to the next.
+std::vector<PixelRect> solid_areas(const std::uint32_t* pixels, int width, int height,
+                                   int row_pixels, std::uint32_t alpha_mask, int band_rows = 16,
+                                   int gap = 16);
+
+// Which full-screen picture the screen holds: an identity the kit gives
+// (the picture's pixels must not change while it stands) and the place in
+// that picture the screen's corner shows.
+struct ScreenCover {
+  const void* picture = nullptr;
+  int source_x = 0;
+  int source_y = 0;
+  bool operator==(const ScreenCover&) const = default;
+};
+
+class ScreenChanges {
+ public:
+  // Rectangles kept one by one; past that they are merged into one.
+  static constexpr std::size_t most_rects = 128;
+
+  explicit ScreenChanges(PixelRect screen) : screen_(screen) {}
+
+  // Nothing is known of the screen any more.
+  void forget();
+  // The screen is `cover` everywhere now.
+  void set_covered(const ScreenCover& cover);
+  // A draw may have changed the pixels in `reach` (cut to the screen).
+  void note(const PixelRect& reach);
+  // The screen is `cover` outside changed(). False after forget or before
+  // any set_covered, and for another cover.
+  bool holds(const ScreenCover& cover) const { return known_ && cover == cover_; }
+  // The rectangles drawn since the cover, cut to the screen; they may
+  // overlap. Meaningful only while a cover is held.
+  const std::vector<PixelRect>& changed() const { return changed_; }
+
+ private:
+  PixelRect screen_;
+  bool known_ = false;
+  ScreenCover cover_;
+  std::vector<PixelRect> changed_;
+};
+
+}  // namespace vertil

@@ -107,9 +107,10 @@ start_game() {
   done
   while :; do
     # import grabs the server while it reads; bounded, in case the window
-    # goes away under it
-    mean=$(timeout 10 import -silent -window "$window" miff:- 2>/dev/null |
-      convert miff:- -format '%[fx:mean]' info: 2>/dev/null || echo 0)
+    # goes away under it. One process for the grab and the mean: each
+    # screenshot that misses the frame delays the figure by its own length.
+    mean=$(timeout 10 import -silent -window "$window" -format '%[fx:mean]' info: 2>/dev/null ||
+      echo 0)
     awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' && break
     [ $SECONDS -lt $deadline ] || { echo "no frame shown" >&2; exit 1; }
   done

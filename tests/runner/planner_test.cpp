@@ -40,6 +40,58 @@ class SideModelTest : public ScreenTest, public ::testing::WithParamInterface<Si
 // The planner predicts where its presses take the piece: the model must
 // agree with the game to the pixel, accelerating, at the limit, coasting
 // and braking.
+TEST_P(SideModelTest, AgreesWithThePieceInTheGame) {
+  const SideCase& c = GetParam();
+  // Into mode A; once the piece is in the well, down until it is clear of
+  // the chute.
+  Input input = start_mode_a();
+  input[140] = pad::down;
+  input[152] = 0;
+  constexpr long long copied_at = 160;
+  root(menu_scene);
+  PlayAhead ahead;
+  ASSERT_TRUE(ahead.ready());
+  int checked = 0;
+  run(copied_at + 1, input, [&](long long frame, Loop& menu) {
+    if (frame != copied_at) return;
+    ASSERT_NE(menu.child(), nullptr);
+    std::unique_ptr<Loop> copy = ahead.copy(*menu.child(), data_);
+    const SideMotion motion = side_motion_of(*copy);
+    Obj* piece = falling_piece(*copy);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_GT(piece->top(), 64) << "out of the chute";
+    SideState expected{piece->x(), piece->get_real("action_moveCount"), piece->get_int("turnFlag")};
+    for (const int bits : c.bits) {
+      expected = step_sideways(expected, copy->pad().current(), motion);
+      PlayAhead::advance(*copy, bits);
+      piece = falling_piece(*copy);
+      ASSERT_NE(piece, nullptr);
+      // Falling moves the piece a few billionths sideways (the cosine of 90
+      // degrees is not quite 0); the model counts whole pixels.
+      ASSERT_NEAR(piece->x(), expected.x, 1e-5) << "after " << checked << " frames";
+      ASSERT_EQ(piece->get_real("action_moveCount"), expected.speed);
+      ++checked;
+    }
+    EXPECT_EQ(coast_to(expected, motion), [&] {
+      SideState s = expected;
+      for (int i = 0; i < 40; ++i) s = step_sideways(s, 0, motion);
+      return s.x;
+    }());
+  });
+  EXPECT_EQ(checked, static_cast<int>(c.bits.size()));
+}
+
+constexpr int R = pad::right;
+constexpr int L = pad::left;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SideModelTest,
+    ::testing::Values(SideCase{"HeldToTheLimit", {R, R, R, R, R, R, R, R, R, R, R, R}},
+                      SideCase{"TappedThenCoasting", {L, 0, 0, 0, 0, 0, 0, 0, 0}},
+                      SideCase{"BrakedToAStopThenBack", {R, R, R, L, L, L, L, L, L, L, L}},
+                      SideCase{"BothHeldGoLeft", {L | R, L | R, L | R, 0, 0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class PlannerTest : public ScreenTest {
  protected:
   // What a run of 900 frames from the title menu showed, with a block of

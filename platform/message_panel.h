@@ -11,18 +11,11 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/pixel_rect.h"
 
 namespace vertil {
 
-struct PanelRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  // [x, x + w) x [y, y + h)
-  bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
-  bool operator==(const PanelRect&) const = default;
-};
+using PanelRect = PixelRect;
 
 struct PanelText {
   std::string text;

@@ -4,25 +4,6 @@
 
 namespace vertil {
 
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-  const int left = std::max(a.x, b.x);
-  const int top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.w, b.x + b.w);
-  const int bottom = std::min(a.y + a.h, b.y + b.h);
-  if (right <= left || bottom <= top) return PixelRect{left, top, 0, 0};
-  return PixelRect{left, top, right - left, bottom - top};
-}
-
-PixelRect unite(const PixelRect& a, const PixelRect& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.w, b.x + b.w);
-  const int bottom = std::max(a.y + a.h, b.y + b.h);
-  return PixelRect{left, top, right - left, bottom - top};
-}
-
 std::vector<PixelRect> solid_areas(const std::uint32_t* pixels, int width, int height,
                                    int row_pixels, std::uint32_t alpha_mask, int band_rows,
                                    int gap) {

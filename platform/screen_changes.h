@@ -17,21 +17,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pixel_rect.h"
+
 namespace vertil {
-
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  bool operator==(const PixelRect&) const = default;
-  bool empty() const { return w <= 0 || h <= 0; }
-};
-
-// The part of `a` inside `b`; empty (w or h 0) when they do not meet.
-PixelRect intersect(const PixelRect& a, const PixelRect& b);
-// The smallest rectangle holding both; an empty one adds nothing.
-PixelRect unite(const PixelRect& a, const PixelRect& b);
 
 // Rectangles holding every pixel of a picture that is not fully clear
 // (`alpha_mask` bits not all 0): its rows taken in bands of `band_rows`, and

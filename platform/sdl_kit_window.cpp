@@ -384,7 +384,6 @@ int SdlKit::kit_init() {
   Impl& k = *impl_;
   if (k.devices_open) return 0;
   keep_large_blocks_apart();
-  k.text.begin_finding_default_faces();  // while the window opens
   // A message box before kit_init may have had to open the window already;
   // a closing signal that came while it waited still counts.
   const bool opened_for_a_box = k.ready();

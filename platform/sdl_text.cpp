@@ -14,14 +14,12 @@ SDL_Color to_sdl_colour(int colour) {
                    255};
 }
 
-// The game's default faces: bold for its own texts (short numbers on small
-// wells and over moving pieces, where a heavier stroke reads better).
-const char* default_face(Text::Sizing sizing) {
-  return sizing == Text::Sizing::digits ? "sans-serif:bold" : "sans-serif";
-}
+}  // namespace
 
-// The file fontconfig matches to the face; empty when none.
-std::string find_face_file(const std::string& face) {
+std::string Text::face_file(const std::string& face) {
+  const auto known = face_files_.find(face);
+  if (known != face_files_.end()) return known->second;
+
   std::string file;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
   if (pattern != nullptr) {
@@ -38,33 +36,6 @@ std::string find_face_file(const std::string& face) {
     }
     FcPatternDestroy(pattern);
   }
-  return file;
-}
-
-}  // namespace
-
-void Text::begin_finding_default_faces() {
-  if (finding_.valid()) return;
-  finding_ = std::async(std::launch::async, [] {
-    std::map<std::string, std::string> found;
-    for (const Sizing sizing : {Sizing::digits, Sizing::em}) {
-      const std::string face = default_face(sizing);
-      found.emplace(face, find_face_file(face));
-    }
-    return found;
-  });
-}
-
-void Text::take_found_faces() {
-  if (!finding_.valid()) return;
-  face_files_.merge(finding_.get());
-}
-
-std::string Text::face_file(const std::string& face) {
-  take_found_faces();
-  const auto known = face_files_.find(face);
-  if (known != face_files_.end()) return known->second;
-  const std::string file = find_face_file(face);
   face_files_.emplace(face, file);
   return file;
 }
@@ -80,7 +51,10 @@ int Text::create_font(const std::string& face, int size, int type, int edge_size
     ttf_started_ = true;
   }
   const bool digits = sizing == Sizing::digits;
-  const std::string file = face_file(face.empty() ? default_face(sizing) : face);
+  // The game's default face is bold: its texts are short numbers on small
+  // wells and over moving pieces, where a heavier stroke reads better.
+  const std::string default_face = digits ? "sans-serif:bold" : "sans-serif";
+  const std::string file = face_file(face.empty() ? default_face : face);
   if (file.empty()) return -1;
   const int point_size = size > 0 ? size : 16;
 

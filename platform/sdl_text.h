@@ -4,7 +4,6 @@
 // drawn string first.
 #pragma once
 
-#include <future>
 #include <list>
 #include <map>
 #include <string>
@@ -38,12 +37,6 @@ class Text {
   // the face.
   int create_font(const std::string& face, int size, int type, int edge_size, bool italic,
                   Sizing sizing = Sizing::em);
-
-  // Starts finding the files of the default faces on a thread of its own:
-  // fontconfig's first lookup reads its configuration and caches, tens of
-  // milliseconds that can pass while the window opens. The next font made
-  // waits for the answer. Only fontconfig runs on that thread.
-  void begin_finding_default_faces();
 
   // The texture showing text in colour (with the edge in edge_colour for
   // edged fonts), owned by the cache and valid until the next call. Its top
@@ -83,15 +76,12 @@ class Text {
   };
 
   std::string face_file(const std::string& face);
-  // Keeps what begin_finding_default_faces found, waiting for it if needed.
-  void take_found_faces();
   Ptr<SDL_Surface> render_surface(const Font& font, const std::string& text, int colour,
                                   int edge_colour) const;
 
   bool ttf_started_ = false;
   std::map<int, Font> fonts_;
   std::map<std::string, std::string> face_files_;
-  std::future<std::map<std::string, std::string>> finding_;
   std::list<Cached> lru_;  // most recently drawn first
   std::unordered_map<std::string, std::list<Cached>::iterator> index_;
 };

@@ -3,8 +3,8 @@
 #include <cstdarg>
 
 #include "engine/obj.h"
+#include "engine/shape_strokes.h"
 #include "geometry/geometry.h"
-#include "geometry/poly.h"
 #include "platform/kit.h"
 #include "resources/core.h"
 #include "resources/text_format.h"
@@ -52,48 +52,7 @@ void Obj::draw_shape(int colour, bool fill) {
 }
 
 void Obj::draw_shape_as(int shape, int colour, bool fill) {
-  Kit& kit = hub()->kit();
-  const int filled = fill ? 1 : 0;
-  if (shape == 0 && angle_ == 0) {
-    kit.kit_draw_box(trunc(left()), trunc(top()), trunc(right()), trunc(bottom()), colour, filled);
-    return;
-  }
-  if (shape == 1) {
-    kit.kit_draw_circle(trunc(x()), trunc(y()), trunc(width_ * 0.5 * scale_), colour, filled);
-    return;
-  }
-  if (shape < 0 || shape > 9) return;
-
-  // The outline follows the object's own shape kind; the requested shape
-  // only picks how many of its vertices are drawn.
-  Poly outline;
-  const int corners = outline.build_from(box());
-  if (shape == 0) {
-    if (corners < 4) return;
-    const Point a = outline.vertex(0);
-    const Point b = outline.vertex(1);
-    const Point c = outline.vertex(2);
-    const Point d = outline.vertex(3);
-    if (fill) {
-      kit.kit_draw_triangle(trunc(a.real()), trunc(a.imag()), trunc(b.real()), trunc(b.imag()),
-                            trunc(c.real()), trunc(c.imag()), colour, filled);
-      kit.kit_draw_triangle(trunc(c.real()), trunc(c.imag()), trunc(d.real()), trunc(d.imag()),
-                            trunc(a.real()), trunc(a.imag()), colour, filled);
-    } else {
-      const Point ring[] = {a, b, c, d, a};
-      for (int i = 0; i < 4; ++i) {
-        kit.kit_draw_line(trunc(ring[i].real()), trunc(ring[i].imag()), trunc(ring[i + 1].real()),
-                          trunc(ring[i + 1].imag()), colour, 1);
-      }
-    }
-    return;
-  }
-  if (corners < 3) return;
-  const Point a = outline.vertex(0);
-  const Point b = outline.vertex(1);
-  const Point c = outline.vertex(2);
-  kit.kit_draw_triangle(trunc(a.real()), trunc(a.imag()), trunc(b.real()), trunc(b.imag()),
-                        trunc(c.real()), trunc(c.imag()), colour, filled);
+  draw_strokes(hub()->kit(), shape_strokes(box(), shape, fill), colour);
 }
 
 void Obj::draw_image_with(Graphs& images) {

@@ -36,12 +36,6 @@ void Simulate::reset(const Obj& object) {
   footprint_.set_partition(object.owner());
 }
 
-bool passes_probe_filters(const Obj& other, std::string_view label, int hittable) {
-  if (other.ended()) return false;
-  if (!label.empty() && other.label() != label) return false;
-  return hittable == any_hittable || static_cast<int>(other.hittable()) == hittable;
-}
-
 int Simulate::find_hits(std::string_view label, int hittable) {
   hit_list_.clear();
   SceneBase* scene = body_.owner();

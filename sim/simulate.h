@@ -24,7 +24,12 @@ inline constexpr int any_hittable = -1;
 
 // Whether another object passes a probe's filters: not ended, with that
 // label (any_label: any), with that hittable flag (any_hittable: any).
-bool passes_probe_filters(const Obj& other, std::string_view label, int hittable);
+// Asked of every candidate of every probe and of every remembered answer.
+inline bool passes_probe_filters(const Obj& other, std::string_view label, int hittable) {
+  if (other.ended()) return false;
+  if (!label.empty() && other.label() != label) return false;
+  return hittable == any_hittable || static_cast<int>(other.hittable()) == hittable;
+}
 
 class Simulate {
  public:

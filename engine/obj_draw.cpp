@@ -17,6 +17,12 @@ int trunc(double v) {
   return static_cast<int>(v);
 }
 
+// Read for every text drawn, every frame (see values/var_name.h).
+constinit const VarName padding_left{"padding_left"};
+constinit const VarName padding_right{"padding_right"};
+constinit const VarName padding_top{"padding_top"};
+constinit const VarName padding_bottom{"padding_bottom"};
+
 // Where a text of w x h pixels starts inside the object's box, steered by
 // the object's "align", "valign" and padding variables. Reading them creates
 // any that are missing, so an object without them centres its text.
@@ -30,7 +36,7 @@ Point text_origin(Obj& box, double w, double h) {
   } else {
     x = box.left() + (box.width() - w) * 0.5;
   }
-  x = x + box.get_real("padding_left") - box.get_real("padding_right");
+  x = x + box.get_real(padding_left) - box.get_real(padding_right);
 
   const std::string valign = box.get_text("valign");
   double y = 0;
@@ -41,7 +47,7 @@ Point text_origin(Obj& box, double w, double h) {
   } else {
     y = box.top() + (box.height() - h) * 0.5;
   }
-  y = y + box.get_real("padding_top") - box.get_real("padding_bottom");
+  y = y + box.get_real(padding_top) - box.get_real(padding_bottom);
   return {x, y};
 }
 

@@ -94,6 +94,21 @@ int Simulate::try_moved(const Obj& object, double angle, double distance, std::s
   return find_hits(label, hittable);
 }
 
+int Simulate::try_geometry_moved(const Obj& object, double angle, double distance,
+                                 std::string_view label, int hittable) {
+  body_.set_id(object.id());
+  body_.add_age(object.age() - body_.age());
+  body_.set_width(object.width());
+  body_.set_height(object.height());
+  body_.set_scale(object.scale());
+  body_.set_angle(object.angle());
+  body_.set_shape(object.shape());
+  // The displacement of try_moved, term for term.
+  body_.set_position(
+      Point(object.x() + cos_deg(angle) * distance, object.y() + sin_deg(angle) * distance));
+  return find_hits(label, hittable);
+}
+
 int Simulate::try_at(Point centre, std::string_view label, int hittable) {
   body_.set_position(centre);
   return find_hits(label, hittable);

@@ -46,7 +46,7 @@ void heat_neighbours(Obj& block) {
   const int rank = block.get_int(var::rank);
   Simulate probe(block);
   for (const double a : neighbour_directions) {
-    const int n = probe.try_moved(block, a, touch_distance, "block", hittable_only);
+    const int n = probe.try_geometry_moved(block, a, touch_distance, "block", hittable_only);
     for (int i = 0; i < n; ++i) {
       Obj& other = probe.hit_object(i);
       if (other.ended() || other.cell() == block.cell() || other.get_int(var::dead_count) != 0) {

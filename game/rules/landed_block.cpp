@@ -45,7 +45,7 @@ int ignite_neighbours(Obj& block) {
   int ignitions = 0;
   Simulate probe(block);
   for (const double a : neighbour_directions) {
-    const int n = probe.try_moved(block, a, touch_distance, "block", hittable_only);
+    const int n = probe.try_geometry_moved(block, a, touch_distance, "block", hittable_only);
     for (int i = 0; i < n; ++i) {
       Obj& other = probe.hit_object(i);
       if (other.ended() || other.cell() != block.cell()) continue;

@@ -148,7 +148,7 @@ void stamp_touched_blocks(Obj& piece) {
   const int timer = scene.add_int(var::player_timer, 1);
   Simulate probe(piece);
   for (const double a : touch_directions) {
-    const int n = probe.try_moved(piece, a, touch_distance, "block", hittable_only);
+    const int n = probe.try_geometry_moved(piece, a, touch_distance, "block", hittable_only);
     for (int i = 0; i < n; ++i) {
       Obj& block = probe.hit_object(i);
       if (block.ended()) continue;

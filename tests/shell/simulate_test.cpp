@@ -211,6 +211,7 @@ TEST_P(SimulateGeometryMoved, AnswersAsTryMovedOfAFreshCopy) {
   for (int age = 0; age < 2; ++age) {
     const int want = fresh.try_moved(placed, c.direction, c.distance, "block", 1);
     const int got = reused.try_geometry_moved(placed, c.direction, c.distance, "block", 1);
+    EXPECT_GT(want, 0) << "every case reaches into the ring";
     EXPECT_EQ(got, want);
     EXPECT_EQ(reused.hit_list(), fresh.hit_list());
     EXPECT_EQ(reused.body().id(), id);

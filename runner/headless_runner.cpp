@@ -98,7 +98,8 @@ int run_headless(const RunnerOptions& options) {
   Loop* root = nullptr;
   long long frame = 0;  // the frame about to be shown
   Autoplay autoplay(options.autoplay_seed);
-  Planner planner(options.planner_seed, options.planner_mode);
+  Planner planner(options.planner_seed,
+                  {options.planner_mode, options.planner_difficulty, options.planner_drop_from});
   int last_bits = 0;
   // Written as a change, in the input script's format, so the file replays.
   const auto set_bits = [&](long long at, int bits) {

@@ -4,7 +4,8 @@
 //   vertil-headless --workdir DIR --seed N --frames N [--input FILE]
 //                   [--dump-every K] [--dump-at F1,F2,...] [--out FILE]
 //                   [--autoplay SEED] [--planner SEED] [--save-input FILE]
-//                   [--planner-mode A|B|C] [--games N]
+//                   [--planner-mode A|B|C] [--planner-difficulty 0-3]
+//                   [--planner-drop-from LEVEL] [--games N]
 //   vertil-headless --verify FILE [--workdir DIR]
 //   vertil-headless --replay FILE [--workdir DIR] [--dump-every K]
 //                   [--dump-at F1,F2,...] [--out FILE]
@@ -38,10 +39,13 @@ struct RunnerOptions {
   // only planner_mode (0, 1, 2 for A, B, C) when that is not -1; a run
   // given `games` ends once that many of its games have been played and
   // left through their end screen, their results stored (0: it plays on to
-  // --frames).
+  // --frames). Modes A and C are played at planner_difficulty; below the
+  // level planner_drop_from, pieces fall at their own speed.
   bool planner = false;
   std::uint32_t planner_seed = 0;
   int planner_mode = -1;
+  int planner_difficulty = 1;
+  int planner_drop_from = 1;
   long long games = 0;
   std::string save_input_file;
   // A replay file to verify, or to play with dumps (frames counted from the

@@ -14,6 +14,28 @@ constexpr int explode_frame = 120;
 constexpr double touch_reach = 32;
 // Beside a block: a column this far out, open this far below its top.
 constexpr double side_gap = 4;
+// A piece comes down onto a block's top only where a stretch of the well
+// about as wide as a piece (in columns) stands no more than a few pixels
+// higher than that top; a top at the bottom of a narrower pit is in sight
+// but out of touch.
+constexpr int landing_columns = 4;
+constexpr double landing_step = 4;
+
+// Whether a piece can come down onto the top of what stays in that column.
+bool open_above(const std::vector<Column>& columns, int column) {
+  const int count = static_cast<int>(columns.size());
+  const double top = columns[static_cast<std::size_t>(column)].top_kept;
+  const int first = std::max(0, column - landing_columns + 1);
+  const int last = std::min(column, count - landing_columns);
+  for (int start = first; start <= last; ++start) {
+    bool open = true;
+    for (int c = start; c < start + landing_columns && open; ++c) {
+      open = columns[static_cast<std::size_t>(c)].top_all >= top - landing_step;
+    }
+    if (open) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -73,7 +95,7 @@ WellFigures measure_well(const std::vector<WellBlock>& blocks, const WellBlock* 
     if (col.top_kept_block >= 0) exposed[static_cast<std::size_t>(col.top_kept_block)] = 1;
     // Ignited blocks on top take a partner too, while they last.
     if (col.top_block >= 0) burns(col.top_block);
-    if (col.top_kept_block >= 0) {
+    if (col.top_kept_block >= 0 && open_above(columns, static_cast<int>(c))) {
       const int colour = block(col.top_kept_block).colour;
       if (colour >= 0 && colour < colour_count) waiting[colour] = true;
     }

@@ -414,11 +414,11 @@ void judge(Loop& copy, const ScoreContext& context, Played& played) {
 }  // namespace
 
 Played play_place(PlayAhead& ahead, Loop& scene, GameHub& hub, const SteerTarget& target,
-                  const ScoreContext& context, int frame_limit) {
+                  const ScoreContext& context, int frame_limit, bool drops) {
   Played played;
   played.target = target;
   std::shared_ptr<Loop> copy = ahead.copy(scene, hub);
-  Steering steering(target, context.stacking);
+  Steering steering(target, context.stacking, drops);
   for (int frame = 0; frame < frame_limit; ++frame) {
     if (copy->get_int("gameover_flag") != 0) {
       played.game_over = true;

@@ -73,8 +73,8 @@ struct Played {
 };
 
 // Plays the target on a copy of the scene until the next piece is shown
-// (or the game ends, or `frame_limit` frames pass).
+// (or the game ends, or `frame_limit` frames pass); `drops` as Steering's.
 Played play_place(PlayAhead& ahead, Loop& scene, GameHub& hub, const SteerTarget& target,
-                  const ScoreContext& context, int frame_limit);
+                  const ScoreContext& context, int frame_limit, bool drops = true);
 
 }  // namespace vertil

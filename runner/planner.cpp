@@ -18,7 +18,6 @@ namespace {
 constexpr int mode_count = 3;
 constexpr int stacking_mode = 1;
 constexpr int play_item = 0;
-constexpr int wanted_difficulty = 1;
 // Mode B's goal: the par that unlocks mode C.
 constexpr double unlocking_par = 50.0;
 // A scene whose "fade" is 0 takes input.
@@ -54,8 +53,8 @@ int next_mode_in_turn(int mode, const bool (&met)[3]) {
   return (mode + 1) % mode_count;
 }
 
-Planner::Planner(std::uint32_t seed, int only_mode)
-    : seed_(seed), only_mode_(only_mode), next_mode_(only_mode >= 0 ? only_mode : 0) {}
+Planner::Planner(std::uint32_t seed, const PlannerChoices& choices)
+    : seed_(seed), choices_(choices), next_mode_(std::max(choices.only_mode, 0)) {}
 
 Planner::~Planner() = default;
 
@@ -88,7 +87,7 @@ int Planner::menu(Loop& menu) {
   if (in_play_) {
     in_play_ = false;
     ++ended_;
-    if (only_mode_ < 0) next_mode_ = next_mode_in_turn(next_mode_, met_);
+    if (choices_.only_mode < 0) next_mode_ = next_mode_in_turn(next_mode_, met_);
   }
   if (menu.get_int("fade") != settled) return 0;
   Obj& item = menu.object(play_item);
@@ -103,8 +102,8 @@ int Planner::menu(Loop& menu) {
 
 int Planner::difficulty(Loop& screen) {
   const int chosen = screen.object(0).get_int("mode");
-  if (chosen < wanted_difficulty) return tap(pad::right);
-  if (chosen > wanted_difficulty) return tap(pad::left);
+  if (chosen < choices_.difficulty) return tap(pad::right);
+  if (chosen > choices_.difficulty) return tap(pad::left);
   return tap(pad::button1);
 }
 
@@ -191,9 +190,10 @@ Played Planner::plan_piece(Loop& scene) {
   if (places.empty())
     places.push_back(Imagined{SteerTarget{piece->angle(), piece->x(), piece->x(), false}, 0, 0, 0});
   GameHub& hub = game_hub(scene);
+  const bool drops = scene.get_int("level") >= choices_.drop_from_level;
   std::vector<Played> played;
   for (const Imagined& place : places) {
-    played.push_back(play_place(*ahead_, scene, hub, place.target, context, frame_limit));
+    played.push_back(play_place(*ahead_, scene, hub, place.target, context, frame_limit, drops));
   }
   // The best few again, with the next piece's best imagined place after
   // them: a place that leaves the next piece nowhere good is worse than it

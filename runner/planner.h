@@ -2,7 +2,7 @@
 // longest paths end to end.
 //
 // From the title menu it plays the three modes in turn (mode A at
-// difficulty 1; the unlock chord opens B or C only while they are still
+// difficulty 1 unless told another; the unlock chord opens B or C only while they are still
 // locked), and leaves each end screen as soon as it takes input. A mode
 // whose goal the run has met leaves the turn, so that the run's time goes
 // to what it has not shown yet: mode B once a game of it has covered half
@@ -12,7 +12,9 @@
 // are imagined and judged, the best of them are then steered for real with
 // the pad on copies of the game (runner/play_ahead.h), and the one whose
 // outcome judges best is played by pressing exactly the bits that got it
-// there. The game only ever sees pad bits, as from a person.
+// there. The game only ever sees pad bits, as from a person. It drops a
+// piece once it is over its place, or, while the level is below a chosen
+// one, lets it fall at its own speed (a patient player: a longer game).
 //
 // Everything it does follows from the planner seed (which breaks near ties)
 // and what the game shows, so a run repeats exactly, and the runner can
@@ -50,10 +52,20 @@ struct PlannedGame {
 // mode); simply the next when every goal is met.
 int next_mode_in_turn(int mode, const bool (&met)[3]);
 
+// How the planner plays besides its seed.
+struct PlannerChoices {
+  // 0, 1 or 2 to play that mode every time; -1 for all in turn.
+  int only_mode = -1;
+  // The one chosen on the difficulty screen (0 to 3).
+  int difficulty = 1;
+  // The level from which pieces are dropped once over their place; below
+  // it they fall at their own speed (1: dropped always).
+  int drop_from_level = 1;
+};
+
 class Planner {
  public:
-  // only_mode: 0, 1 or 2 to play that mode every time; -1 for all in turn.
-  explicit Planner(std::uint32_t seed, int only_mode = -1);
+  explicit Planner(std::uint32_t seed, const PlannerChoices& choices = {});
   ~Planner();
   Planner(const Planner&) = delete;
   Planner& operator=(const Planner&) = delete;
@@ -87,7 +99,7 @@ class Planner {
   std::vector<int> coming_colours(int next_colour) const;
 
   std::uint32_t seed_;
-  int only_mode_;
+  PlannerChoices choices_;
   long long ended_ = 0;
   std::unique_ptr<PlayAhead> ahead_;
   long long frame_ = -1;

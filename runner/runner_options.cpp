@@ -74,6 +74,11 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
                                  ? static_cast<int>(modes.find(value[0]))
                                  : -1;
       ok = options.planner_mode >= 0;
+    } else if (name == "--planner-difficulty") {
+      ok = to_number(value, options.planner_difficulty) && options.planner_difficulty >= 0 &&
+           options.planner_difficulty <= 3;
+    } else if (name == "--planner-drop-from") {
+      ok = to_number(value, options.planner_drop_from) && options.planner_drop_from >= 1;
     } else if (name == "--games") {
       ok = to_number(value, options.games) && options.games > 0;
     } else if (name == "--save-input") {
@@ -128,8 +133,12 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
     error = "--planner cannot be given with --autoplay or --input";
     return false;
   }
-  if (!options.planner && (seen.count("--planner-mode") != 0 || seen.count("--games") != 0)) {
-    error = "--planner-mode and --games need --planner";
+  const bool planner_choices = seen.count("--planner-mode") + seen.count("--games") +
+                                   seen.count("--planner-difficulty") +
+                                   seen.count("--planner-drop-from") !=
+                               0;
+  if (!options.planner && planner_choices) {
+    error = "--planner-mode, --planner-difficulty, --planner-drop-from and --games need --planner";
     return false;
   }
   return true;

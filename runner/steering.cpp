@@ -76,8 +76,8 @@ double coast_to(SideState s, const SideMotion& m) {
   return s.x;
 }
 
-Steering::Steering(const SteerTarget& target, bool slow_turns)
-    : target_(target), slow_turns_(slow_turns) {}
+Steering::Steering(const SteerTarget& target, bool slow_turns, bool drops)
+    : target_(target), slow_turns_(slow_turns), drops_(drops) {}
 
 int Steering::turn_bits(Loop& scene, Obj& piece, int held) {
   // The angle once this frame's held buttons have acted (a refused turn
@@ -142,9 +142,11 @@ int Steering::next(Loop& scene, Obj& piece) {
   bool aligned = false;
   const int side = side_bits(scene, piece, held, landed_ ? target_.land_x : target_.x, aligned);
   if (landed_) return turn | side;
-  if (angle_done_ && (aligned || target_.drop_first)) return pad::up | (aligned ? 0 : side);
+  if (angle_done_ && (aligned || target_.drop_first)) {
+    return (drops_ ? pad::up : 0) | (aligned ? 0 : side);
+  }
   int fall = 0;
-  if (piece.top() < well_bounds().top && scene.get_real("player_fallCount") < slow_fall) {
+  if (drops_ && piece.top() < well_bounds().top && scene.get_real("player_fallCount") < slow_fall) {
     fall = pad::down;
   }
   return turn | side | fall;

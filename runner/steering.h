@@ -45,8 +45,10 @@ double coast_to(SideState s, const SideMotion& m);
 class Steering {
  public:
   // slow_turns: mode B, where a held turn button turns only every third
-  // frame (a fresh press turns at once).
-  Steering(const SteerTarget& target, bool slow_turns);
+  // frame (a fresh press turns at once). drops: false for a patient
+  // player, who lets the piece fall at its own speed once over its place
+  // (and out of the chute) instead of dropping it.
+  Steering(const SteerTarget& target, bool slow_turns, bool drops = true);
 
   // The pad bits for the frame after the one shown.
   int next(Loop& scene, Obj& piece);
@@ -58,6 +60,7 @@ class Steering {
 
   SteerTarget target_;
   bool slow_turns_;
+  bool drops_;
   bool landed_ = false;
   int landed_frames_ = 0;
   bool angle_done_ = false;

@@ -95,22 +95,27 @@ TEST(RunnerOptionsTest, ReadsEveryOption) {
 }
 
 // The planner alone in one mode, for a given number of games.
-TEST(RunnerOptionsTest, ReadsThePlannersModeAndGames) {
+TEST(RunnerOptionsTest, ReadsThePlannersChoices) {
   RunnerOptions o;
   std::string error;
-  ASSERT_TRUE(parse_runner_options({"--workdir", "w", "--seed", "1", "--frames", "10", "--planner",
-                                    "5", "--planner-mode", "B", "--games", "2"},
-                                   o, error))
+  ASSERT_TRUE(parse_runner_options(
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "5", "--planner-mode", "B",
+       "--games", "2", "--planner-difficulty", "0", "--planner-drop-from", "12"},
+      o, error))
       << error;
   EXPECT_TRUE(o.planner);
   EXPECT_EQ(o.planner_seed, 5u);
   EXPECT_EQ(o.planner_mode, 1);
   EXPECT_EQ(o.games, 2);
+  EXPECT_EQ(o.planner_difficulty, 0);
+  EXPECT_EQ(o.planner_drop_from, 12);
   RunnerOptions in_turn;
   ASSERT_TRUE(parse_runner_options(
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "5"}, in_turn, error));
   EXPECT_EQ(in_turn.planner_mode, -1);
   EXPECT_EQ(in_turn.games, 0);
+  EXPECT_EQ(in_turn.planner_difficulty, 1);
+  EXPECT_EQ(in_turn.planner_drop_from, 1);
 }
 
 TEST(RunnerOptionsTest, RefusesWhatItCannotRun) {
@@ -127,6 +132,14 @@ TEST(RunnerOptionsTest, RefusesWhatItCannotRun) {
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "1", "--planner-mode", "AB"},
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "1", "--games", "0"},
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner-mode", "A"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "1", "--planner-difficulty",
+       "4"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "1", "--planner-difficulty",
+       "-1"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner-difficulty", "0"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner", "1", "--planner-drop-from",
+       "0"},
+      {"--workdir", "w", "--seed", "1", "--frames", "10", "--planner-drop-from", "5"},
       {"--workdir", "w", "--seed", "1", "--frames", "10", "--autoplay", "1", "--games", "1"},
   };
   for (const auto& args : bad) {

@@ -92,53 +92,102 @@ INSTANTIATE_TEST_SUITE_P(
                       SideCase{"BothHeldGoLeft", {L | R, L | R, L | R, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class PlannerTest : public ScreenTest {};
+class PlannerTest : public ScreenTest {
+ protected:
+  // What a run of 900 frames from the title menu showed, with a block of
+  // the first piece's colour put on the floor at the left.
+  struct AgainstBlock {
+    bool placed = false;
+    int colour = -1;
+    int exploded = 0;
+    // Blocks of that colour burning when the second piece came.
+    int lit_when_second_piece_came = -1;
+    int difficulty = -1;
+    bool dropped = false;  // the drop button was pressed in play
+    long long broken = 0;
+    long long pieces = 0;
+  };
 
-// A block of the first piece's colour on the floor at the left: the
-// planner puts the piece against it, the two ignite and explode.
-TEST_F(PlannerTest, PutsThePieceAgainstABlockOfItsColour) {
-  root(menu_scene);
-  Planner planner(1);
-  bool placed = false;
-  int colour = -1;
-  long long frame = 0;
-  int exploded = 0;
-  int lit_when_second_piece_came = -1;
-  kit_.set_flip_hook([&](HeadlessKit& k) {
-    Loop& menu = *root_;
-    Loop* game = menu.child();
-    if (game != nullptr) exploded = game->get_int("block");
-    if (game != nullptr && planner.pieces_planned() == 2 && lit_when_second_piece_came < 0) {
-      lit_when_second_piece_came = 0;
-      for (int id = 0; id < game->id(); ++id) {
-        Obj& o = game->object(id);
-        if (!o.ended() && o.label() == "block" && o.cell() == colour &&
-            o.get_int("dead_count") != 0) {
-          ++lit_when_second_piece_came;
+  AgainstBlock play_against_block(const PlannerChoices& choices) {
+    root(menu_scene);
+    Planner planner(1, choices);
+    AgainstBlock seen;
+    long long frame = 0;
+    kit_.set_flip_hook([&](HeadlessKit& k) {
+      Loop& menu = *root_;
+      Loop* game = menu.child();
+      if (game != nullptr) {
+        seen.exploded = game->get_int("block");
+        seen.difficulty = game->get_int("difficulty");
+      }
+      if (game != nullptr && planner.pieces_planned() == 2 && seen.lit_when_second_piece_came < 0) {
+        seen.lit_when_second_piece_came = 0;
+        for (int id = 0; id < game->id(); ++id) {
+          Obj& o = game->object(id);
+          if (!o.ended() && o.label() == "block" && o.cell() == seen.colour &&
+              o.get_int("dead_count") != 0) {
+            ++seen.lit_when_second_piece_came;
+          }
         }
       }
-    }
-    if (game != nullptr && !placed && game->get_int("ready") == 2) {
-      colour = game->get_int("nextblock_color");
-      Obj block(game, "block", "default", block_callback<Mode::a>, 60, 448 - 32 - 0.5, 32, 32, 0);
-      block.set_image("square32x32", colour);
-      block.set_int("action_fallFlag", 1);
-      game->window("stage")->add(block);
-      placed = true;
-    }
-    k.set_pad_bits(planner.next(menu));
-    if (++frame >= 600) k.request_close();
-  });
-  root_->run();
-  kit_.set_flip_hook({});
-  ASSERT_TRUE(placed);
-  EXPECT_EQ(planner.pieces_planned() > 1, true);
-  EXPECT_EQ(planner.plans_broken(), 0);
+      if (game != nullptr && !seen.placed && game->get_int("ready") == 2) {
+        seen.colour = game->get_int("nextblock_color");
+        Obj block(game, "block", "default", block_callback<Mode::a>, 60, 448 - 32 - 0.5, 32, 32, 0);
+        block.set_image("square32x32", seen.colour);
+        block.set_int("action_fallFlag", 1);
+        game->window("stage")->add(block);
+        seen.placed = true;
+      }
+      const int bits = planner.next(menu);
+      if (game != nullptr && (bits & pad::up) != 0) seen.dropped = true;
+      k.set_pad_bits(bits);
+      if (++frame >= 900) k.request_close();
+    });
+    root_->run();
+    kit_.set_flip_hook({});
+    seen.broken = planner.plans_broken();
+    seen.pieces = planner.pieces_planned();
+    return seen;
+  }
+};
+
+// A block of the first piece's colour on the floor at the left: the
+// planner puts the piece against it, the two ignite and explode; whether it
+// drops the piece or lets it fall, at the difficulty it was told.
+struct AgainstBlockCase {
+  const char* name;
+  PlannerChoices choices;
+  bool drops;
+};
+
+void PrintTo(const AgainstBlockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlannerPlacesTest : public PlannerTest,
+                          public ::testing::WithParamInterface<AgainstBlockCase> {};
+
+TEST_P(PlannerPlacesTest, PutsThePieceAgainstABlockOfItsColour) {
+  const AgainstBlockCase& c = GetParam();
+  const AgainstBlock seen = play_against_block(c.choices);
+  ASSERT_TRUE(seen.placed);
+  EXPECT_EQ(seen.difficulty, c.choices.difficulty);
+  EXPECT_EQ(seen.pieces > 1, true);
+  EXPECT_EQ(seen.broken, 0);
+  EXPECT_EQ(seen.dropped, c.drops);
   // The first piece came to rest against the block: both are burning when
   // the second piece comes, and both explode.
-  EXPECT_EQ(lit_when_second_piece_came, 2) << "colour " << colour;
-  EXPECT_GE(exploded, 2);
+  EXPECT_EQ(seen.lit_when_second_piece_came, 2) << "colour " << seen.colour;
+  EXPECT_GE(seen.exploded, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlannerPlacesTest,
+    ::testing::Values(AgainstBlockCase{"DroppedAtDifficultyOne", {-1, 1, 1}, true},
+                      AgainstBlockCase{"FallingOnItsOwnAtDifficultyZero", {-1, 0, 2}, false},
+                      AgainstBlockCase{
+                          "DroppedFromTheFirstLevelAtDifficultyZero", {-1, 0, 1}, true}),
+    [](const ::testing::TestParamInfo<AgainstBlockCase>& info) { return info.param.name; });
 
 // The planner through the runner: the game follows every plan as played
 // ahead, blocks explode, and the pad bits kept replay the run exactly.

@@ -149,10 +149,14 @@ void Obj::update_partition() {
   enter_partition();
 }
 
+void Obj::move_along(double angle, double distance) {
+  position_.real(position_.real() + cos_deg(angle) * distance);
+  position_.imag(position_.imag() + sin_deg(angle) * distance);
+}
+
 Obj Obj::moved_copy(double angle, double distance) const {
   Obj copy = *this;
-  copy.position_.real(copy.position_.real() + cos_deg(angle) * distance);
-  copy.position_.imag(copy.position_.imag() + sin_deg(angle) * distance);
+  copy.move_along(angle, distance);
   return copy;
 }
 

@@ -190,7 +190,9 @@ class Obj : public Values {
   // was recorded, leave the old cells and enter the new ones.
   void update_partition();
 
-  // Copy moved by distance along angle (x first, then y).
+  // Moves the centre by distance along angle (x first, then y).
+  void move_along(double angle, double distance);
+  // Copy moved by move_along.
   Obj moved_copy(double angle, double distance) const;
   // Copy with angle normalize_deg(angle + d).
   Obj turned_copy(double d) const;

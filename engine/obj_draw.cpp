@@ -3,8 +3,8 @@
 #include <cstdarg>
 
 #include "engine/obj.h"
+#include "engine/shape_strokes.h"
 #include "geometry/geometry.h"
-#include "geometry/poly.h"
 #include "platform/kit.h"
 #include "resources/core.h"
 #include "resources/text_format.h"
@@ -16,6 +16,12 @@ namespace {
 int trunc(double v) {
   return static_cast<int>(v);
 }
+
+// Read for every text drawn, every frame (see values/var_name.h).
+constinit const VarName padding_left{"padding_left"};
+constinit const VarName padding_right{"padding_right"};
+constinit const VarName padding_top{"padding_top"};
+constinit const VarName padding_bottom{"padding_bottom"};
 
 // Where a text of w x h pixels starts inside the object's box, steered by
 // the object's "align", "valign" and padding variables. Reading them creates
@@ -30,7 +36,7 @@ Point text_origin(Obj& box, double w, double h) {
   } else {
     x = box.left() + (box.width() - w) * 0.5;
   }
-  x = x + box.get_real("padding_left") - box.get_real("padding_right");
+  x = x + box.get_real(padding_left) - box.get_real(padding_right);
 
   const std::string valign = box.get_text("valign");
   double y = 0;
@@ -41,7 +47,7 @@ Point text_origin(Obj& box, double w, double h) {
   } else {
     y = box.top() + (box.height() - h) * 0.5;
   }
-  y = y + box.get_real("padding_top") - box.get_real("padding_bottom");
+  y = y + box.get_real(padding_top) - box.get_real(padding_bottom);
   return {x, y};
 }
 
@@ -52,48 +58,7 @@ void Obj::draw_shape(int colour, bool fill) {
 }
 
 void Obj::draw_shape_as(int shape, int colour, bool fill) {
-  Kit& kit = hub()->kit();
-  const int filled = fill ? 1 : 0;
-  if (shape == 0 && angle_ == 0) {
-    kit.kit_draw_box(trunc(left()), trunc(top()), trunc(right()), trunc(bottom()), colour, filled);
-    return;
-  }
-  if (shape == 1) {
-    kit.kit_draw_circle(trunc(x()), trunc(y()), trunc(width_ * 0.5 * scale_), colour, filled);
-    return;
-  }
-  if (shape < 0 || shape > 9) return;
-
-  // The outline follows the object's own shape kind; the requested shape
-  // only picks how many of its vertices are drawn.
-  Poly outline;
-  const int corners = outline.build_from(box());
-  if (shape == 0) {
-    if (corners < 4) return;
-    const Point a = outline.vertex(0);
-    const Point b = outline.vertex(1);
-    const Point c = outline.vertex(2);
-    const Point d = outline.vertex(3);
-    if (fill) {
-      kit.kit_draw_triangle(trunc(a.real()), trunc(a.imag()), trunc(b.real()), trunc(b.imag()),
-                            trunc(c.real()), trunc(c.imag()), colour, filled);
-      kit.kit_draw_triangle(trunc(c.real()), trunc(c.imag()), trunc(d.real()), trunc(d.imag()),
-                            trunc(a.real()), trunc(a.imag()), colour, filled);
-    } else {
-      const Point ring[] = {a, b, c, d, a};
-      for (int i = 0; i < 4; ++i) {
-        kit.kit_draw_line(trunc(ring[i].real()), trunc(ring[i].imag()), trunc(ring[i + 1].real()),
-                          trunc(ring[i + 1].imag()), colour, 1);
-      }
-    }
-    return;
-  }
-  if (corners < 3) return;
-  const Point a = outline.vertex(0);
-  const Point b = outline.vertex(1);
-  const Point c = outline.vertex(2);
-  kit.kit_draw_triangle(trunc(a.real()), trunc(a.imag()), trunc(b.real()), trunc(b.imag()),
-                        trunc(c.real()), trunc(c.imag()), colour, filled);
+  draw_strokes(hub()->kit(), shape_strokes(box(), shape, fill), colour);
 }
 
 void Obj::draw_image_with(Graphs& images) {

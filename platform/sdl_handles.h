@@ -1,9 +1,8 @@
-// Owning handles for SDL resources, so every texture, font, chunk and window
+// Owning handles for SDL resources, so every texture, font and window
 // the SDL kit creates is freed exactly once, whichever path gives it up.
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <memory>
@@ -18,8 +17,6 @@ struct Deleter {
   void operator()(SDL_Cursor* p) const { SDL_FreeCursor(p); }
   void operator()(SDL_GameController* p) const { SDL_GameControllerClose(p); }
   void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
-  void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
-  void operator()(Mix_Music* p) const { Mix_FreeMusic(p); }
 };
 
 template <typename T>

@@ -25,6 +25,15 @@ constexpr double no_slide = -1;
 // Only hittable objects (walls, the piece, landed blocks) stop a body.
 constexpr int blocking = 1;
 
+// The motion variables, read for every body every frame (see
+// values/var_name.h).
+constinit const VarName action_moveCount{"action_moveCount"};
+constinit const VarName action_moveDeceleration{"action_moveDeceleration"};
+constinit const VarName action_fallFlag{"action_fallFlag"};
+constinit const VarName action_fallCount{"action_fallCount"};
+constinit const VarName action_gravity{"action_gravity"};
+constinit const VarName turnFlag{"turnFlag"};
+
 // cos_deg and sin_deg of the directions tried every pixel, computed once by
 // the same functions: the same bits as computing them at every try.
 struct Direction {
@@ -101,11 +110,11 @@ double edge_direction(Point from, Point to) {
 // Sideways step: up to the speed in pixels, each along the direction the
 // body faces or along a glide found by the five tries.
 void move_sideways(Obj& object, Simulate& probe) {
-  if (object.get_real("action_moveCount") == 0) return;
+  if (object.get_real(action_moveCount) == 0) return;
   int i = 0;
-  while (object.get_real("action_moveCount") > i) {
+  while (object.get_real(action_moveCount) > i) {
     double slide = no_slide;
-    const int t = object.get_int("turnFlag");
+    const int t = object.get_int(turnFlag);
     // Up first, then round through the facing side to straight down; the
     // angles go past 360 unfolded, as the trig functions take them.
     for (int k = 0; k < 5; ++k) {
@@ -118,42 +127,42 @@ void move_sideways(Obj& object, Simulate& probe) {
         }
       }
     }
-    if (slide == no_slide) slide = object.get_int("turnFlag") == 1 ? 180 : 0;
+    if (slide == no_slide) slide = object.get_int(turnFlag) == 1 ? 180 : 0;
     if (blocked(probe, object, slide)) break;
     take_step(object, probe);
     ++i;
   }
-  if (object.get_real("action_moveCount") > i) {
-    object.set_real("action_moveCount", 0);
-  } else if (object.add_real("action_moveCount", -object.get_real("action_moveDeceleration")) < 0) {
+  if (object.get_real(action_moveCount) > i) {
+    object.set_real(action_moveCount, 0);
+  } else if (object.add_real(action_moveCount, -object.get_real(action_moveDeceleration)) < 0) {
     // Only a truncated value below zero stops the body: -0.5 survives and
     // is reduced again next frame.
-    object.set_real("action_moveCount", 0);
+    object.set_real(action_moveCount, 0);
   }
 }
 
 // A resting body that lost its support starts falling next frame; it does
 // not move in this one.
 void start_falling(Obj& object) {
-  object.set_int("action_fallFlag", 1);
-  object.set_real("action_fallCount", 0);
+  object.set_int(action_fallFlag, 1);
+  object.set_real(action_fallCount, 0);
 }
 
 // Vertical step: an airborne body falls up to its speed in pixels and lands
 // on the first refused one; a resting body only notices lost support.
 void move_vertically(Obj& object, Simulate& probe) {
-  if (object.get_int("action_fallFlag") == 1) {
+  if (object.get_int(action_fallFlag) == 1) {
     int j = 0;
-    while (object.get_real("action_fallCount") > j) {
+    while (object.get_real(action_fallCount) > j) {
       if (blocked(probe, object, down)) break;
       take_step(object, probe);
       ++j;
     }
-    if (object.get_real("action_fallCount") > j) {
+    if (object.get_real(action_fallCount) > j) {
       // Landed. The speed is kept until the support goes again.
-      object.set_int("action_fallFlag", 0);
+      object.set_int(action_fallFlag, 0);
     } else {
-      object.add_real("action_fallCount", object.get_real("action_gravity"));
+      object.add_real(action_fallCount, object.get_real(action_gravity));
     }
     return;
   }
@@ -190,7 +199,7 @@ void run_actions(Obj& object) {
   // knows the answer no probe is made (copying the object into the probe
   // cost more than the answer); the variables are read in the order the
   // steps below read them, so a missing one is created the same way.
-  if (object.get_real("action_moveCount") == 0 && object.get_int("action_fallFlag") != 1) {
+  if (object.get_real(action_moveCount) == 0 && object.get_int(action_fallFlag) != 1) {
     const HitMemo::Question question =
         HitMemo::question_at(object, one_step(object, down), any_label, blocking);
     if (const std::vector<int>* hits = cache.hits().recall(*scene, question)) {

@@ -36,12 +36,6 @@ void Simulate::reset(const Obj& object) {
   footprint_.set_partition(object.owner());
 }
 
-bool passes_probe_filters(const Obj& other, std::string_view label, int hittable) {
-  if (other.ended()) return false;
-  if (!label.empty() && other.label() != label) return false;
-  return hittable == any_hittable || static_cast<int>(other.hittable()) == hittable;
-}
-
 int Simulate::find_hits(std::string_view label, int hittable) {
   hit_list_.clear();
   SceneBase* scene = body_.owner();
@@ -95,6 +89,21 @@ int Simulate::try_moved(const Obj& object, double angle, double distance, std::s
   // Copy-assignment reuses the body's buffers; the displacement is the one
   // of Obj::moved_copy, term for term, so the bits agree.
   body_ = object;
+  body_.set_position(
+      Point(object.x() + cos_deg(angle) * distance, object.y() + sin_deg(angle) * distance));
+  return find_hits(label, hittable);
+}
+
+int Simulate::try_geometry_moved(const Obj& object, double angle, double distance,
+                                 std::string_view label, int hittable) {
+  body_.set_id(object.id());
+  body_.add_age(object.age() - body_.age());
+  body_.set_width(object.width());
+  body_.set_height(object.height());
+  body_.set_scale(object.scale());
+  body_.set_angle(object.angle());
+  body_.set_shape(object.shape());
+  // The displacement of try_moved, term for term.
   body_.set_position(
       Point(object.x() + cos_deg(angle) * distance, object.y() + sin_deg(angle) * distance));
   return find_hits(label, hittable);

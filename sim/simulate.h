@@ -24,7 +24,12 @@ inline constexpr int any_hittable = -1;
 
 // Whether another object passes a probe's filters: not ended, with that
 // label (any_label: any), with that hittable flag (any_hittable: any).
-bool passes_probe_filters(const Obj& other, std::string_view label, int hittable);
+// Asked of every candidate of every probe and of every remembered answer.
+inline bool passes_probe_filters(const Obj& other, std::string_view label, int hittable) {
+  if (other.ended()) return false;
+  if (!label.empty() && other.label() != label) return false;
+  return hittable == any_hittable || static_cast<int>(other.hittable()) == hittable;
+}
 
 class Simulate {
  public:
@@ -46,6 +51,13 @@ class Simulate {
   // intermediate copy.
   int try_moved(const Obj& object, double angle, double distance, std::string_view label,
                 int hittable);
+  // The same hits as try_moved, for callers that read only the hits: the
+  // body takes the object's id, age and geometry (centre moved as try_moved
+  // moves it, size, scale, angle, shape), all a probe reads of it, without
+  // copying the rest (variables, names, pictures), which stays what it was.
+  // The body must already belong to the object's scene.
+  int try_geometry_moved(const Obj& object, double angle, double distance, std::string_view label,
+                         int hittable);
   // The body moved to that centre, everything else kept; then find_hits.
   // For callers that keep the body a copy of one object apart from its
   // centre, this is try_body of that object moved, without copying it again.

@@ -12,12 +12,22 @@ struct NameLess {
 
 }  // namespace
 
-Value& Values::cell(std::string_view name) {
+std::size_t Values::place_of(std::string_view name) {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
   if (it == entries_.end() || it->first != name) {
     it = entries_.emplace(it, std::string(name), Value{});
   }
-  return it->second;
+  return static_cast<std::size_t>(it - entries_.begin());
+}
+
+Value& Values::cell(std::string_view name) {
+  return entries_[place_of(name)].second;
+}
+
+Value& Values::search_cell(const VarName& name) {
+  const std::size_t place = place_of(name.text());
+  name.set_place(place);
+  return entries_[place].second;
 }
 
 const Value* Values::find(std::string_view name) const {
@@ -29,15 +39,13 @@ bool Values::has(std::string_view name) const {
   return find(name) != nullptr;
 }
 
-int Values::add_int(std::string_view name, int d) {
-  Value& v = cell(name);
+int Values::add_int_to(Value& v, int d) {
   v.add_int(d);
   v.set_int(v.get_int());
   return v.get_int();
 }
 
-int Values::add_real(std::string_view name, double d) {
-  Value& v = cell(name);
+int Values::add_real_to(Value& v, double d) {
   v.set_real(v.get_real() + d);
   return static_cast<int>(v.get_real());
 }

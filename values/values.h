@@ -7,7 +7,10 @@
 //
 // Objects are copied many times a frame by the collision probes, so the table
 // is a flat vector kept sorted by name: one allocation per copy, binary
-// search per lookup, the same observable order as an ordered map.
+// search per lookup, the same observable order as an ordered map. The
+// rules' frequent lookups go through a VarName, which tries the place the name
+// had in the last table first (see values/var_name.h): the same cell, found
+// with one comparison instead of the search.
 #pragma once
 
 #include <string>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "values/value.h"
+#include "values/var_name.h"
 
 namespace vertil {
 
@@ -25,12 +29,20 @@ class Values {
 
   void set_int(std::string_view name, int v) { cell(name).set_int(v); }
   int get_int(std::string_view name) { return cell(name).get_int(); }
-  int add_int(std::string_view name, int d);
+  int add_int(std::string_view name, int d) { return add_int_to(cell(name), d); }
 
   void set_real(std::string_view name, double v) { cell(name).set_real(v); }
   double get_real(std::string_view name) { return cell(name).get_real(); }
   // Returns the new value truncated toward zero.
-  int add_real(std::string_view name, double d);
+  int add_real(std::string_view name, double d) { return add_real_to(cell(name), d); }
+
+  // The same operations through a name that remembers its place.
+  void set_int(const VarName& name, int v) { cell(name).set_int(v); }
+  int get_int(const VarName& name) { return cell(name).get_int(); }
+  int add_int(const VarName& name, int d) { return add_int_to(cell(name), d); }
+  void set_real(const VarName& name, double v) { cell(name).set_real(v); }
+  double get_real(const VarName& name) { return cell(name).get_real(); }
+  int add_real(const VarName& name, double d) { return add_real_to(cell(name), d); }
 
   void set_text(std::string_view name, std::string s) { cell(name).set_text(std::move(s)); }
   std::string get_text(std::string_view name) { return cell(name).get_text(); }
@@ -55,8 +67,22 @@ class Values {
   const Value* find(std::string_view name) const;
 
  private:
+  // The place of the name's entry, inserted fresh when absent.
+  std::size_t place_of(std::string_view name);
   // The stored cell of the name, inserted fresh when absent.
   Value& cell(std::string_view name);
+  // The same cell; the name's remembered place is tried first and updated.
+  Value& cell(const VarName& name) {
+    const std::size_t guess = name.place();
+    if (guess < entries_.size() && entries_[guess].first == name.text()) {
+      return entries_[guess].second;
+    }
+    return search_cell(name);
+  }
+  Value& search_cell(const VarName& name);
+  // The cell's value after adding (kind integer) / the new real truncated.
+  static int add_int_to(Value& v, int d);
+  static int add_real_to(Value& v, double d);
 
   std::vector<Entry> entries_;
 };

@@ -5,6 +5,7 @@
 #include "game/rules/particle.h"
 #include "game/rules/piece_control.h"
 #include "game/rules/rule_support.h"
+#include "game/rules/rule_vars.h"
 #include "game/rules/scoring.h"
 #include "game/rules/stage_effects.h"
 #include "sim/simulate.h"
@@ -42,17 +43,17 @@ void add_score_popup(Obj& block, int points) {
 // Other-coloured alive neighbours take on at least this block's rank, and
 // their heat starts again.
 void heat_neighbours(Obj& block) {
-  const int rank = block.get_int("rank");
+  const int rank = block.get_int(var::rank);
   Simulate probe(block);
   for (const double a : neighbour_directions) {
-    const int n = probe.try_moved(block, a, touch_distance, "block", hittable_only);
+    const int n = probe.try_geometry_moved(block, a, touch_distance, "block", hittable_only);
     for (int i = 0; i < n; ++i) {
       Obj& other = probe.hit_object(i);
-      if (other.ended() || other.cell() == block.cell() || other.get_int("dead_count") != 0) {
+      if (other.ended() || other.cell() == block.cell() || other.get_int(var::dead_count) != 0) {
         continue;
       }
-      if (other.get_int("rank") < rank) other.set_int("rank", rank);
-      other.set_int("rank_count", heat_count);
+      if (other.get_int(var::rank) < rank) other.set_int(var::rank, rank);
+      other.set_int(var::rank_count, heat_count);
     }
   }
 }
@@ -76,12 +77,12 @@ void explode(Obj& block) {
   window.layers().bring_to_front("front");
   if constexpr (ModeRules<M>::scores) {
     const int points = explosion_points(scene.get_int("level"), scene.get_int("chain"),
-                                        block.get_int("rank"), scene.get_int("difficulty"));
+                                        block.get_int(var::rank), scene.get_int("difficulty"));
     scene.add_int("score", points);
     add_score_popup(block, points);
   }
 
-  const std::string effect = explosion_effect(block.get_int("rank"));
+  const std::string effect = explosion_effect(block.get_int(var::rank));
   play_effect(block, effect);
   add_particles(block, effect);
   heat_neighbours(block);

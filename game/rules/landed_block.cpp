@@ -4,6 +4,7 @@
 #include "game/rules/mode_rules.h"
 #include "game/rules/piece_control.h"
 #include "game/rules/rule_support.h"
+#include "game/rules/rule_vars.h"
 #include "sim/actions.h"
 #include "sim/simulate.h"
 
@@ -19,7 +20,7 @@ void start_block(Obj& block) {
   block.set_hittable(true);
   block.set_real("action_moveDeceleration", scene.get_real("move_deceleration"));
   block.set_real("action_gravity", scene.get_real("gravity"));
-  block.set_int("exploser_flag", 1);
+  block.set_int(var::exploser_flag, 1);
 }
 
 // The tremble grows as the explosion nears: +-0.2, +-0.5, then +-1.5 pixels.
@@ -44,24 +45,24 @@ int ignite_neighbours(Obj& block) {
   int ignitions = 0;
   Simulate probe(block);
   for (const double a : neighbour_directions) {
-    const int n = probe.try_moved(block, a, touch_distance, "block", hittable_only);
+    const int n = probe.try_geometry_moved(block, a, touch_distance, "block", hittable_only);
     for (int i = 0; i < n; ++i) {
       Obj& other = probe.hit_object(i);
       if (other.ended() || other.cell() != block.cell()) continue;
-      if (other.get_int("dead_count") == 0) {
+      if (other.get_int(var::dead_count) == 0) {
         count_ignition(other);
-        other.add_int("rank", 1);
-        other.set_int("dead_count", 1);
-        other.set_int("exploser_flag", 1);
+        other.add_int(var::rank, 1);
+        other.set_int(var::dead_count, 1);
+        other.set_int(var::exploser_flag, 1);
         ++ignitions;
       }
-      if (block.get_int("dead_count") == 0) {
+      if (block.get_int(var::dead_count) == 0) {
         Loop& scene = game_scene(block);
         scene.add_int("chain", 1);
         scene.set_int("chain_count", chain_frames);
-        block.add_int("rank", 1);
+        block.add_int(var::rank, 1);
         play_effect(block, "kati");
-        block.set_int("dead_count", 1);
+        block.set_int(var::dead_count, 1);
         ++ignitions;
       }
     }
@@ -72,44 +73,44 @@ int ignite_neighbours(Obj& block) {
 template <Mode M>
 void step_block(Obj& block) {
   if constexpr (ModeRules<M>::explodes) {
-    const int dead_count = block.get_int("dead_count");
+    const int dead_count = block.get_int(var::dead_count);
     if (dead_count != 0) {
-      block.set_real("dead_dance", tremble(game_kit(block), dead_count));
-      if (block.add_int("dead_count", 1) >= explode_count) {
+      block.set_real(var::dead_dance, tremble(game_kit(block), dead_count));
+      if (block.add_int(var::dead_count, 1) >= explode_count) {
         explode<M>(block);
         return;
       }
-    } else if (block.get_int("rank") != 0 && block.age() % 2 == 0) {
+    } else if (block.get_int(var::rank) != 0 && block.age() % 2 == 0) {
       // The heat of a neighbour's explosion wears off; an ignited block
       // keeps its rank.
-      if (block.add_int("rank_count", -1) <= 0) block.set_int("rank", 0);
+      if (block.add_int(var::rank_count, -1) <= 0) block.set_int(var::rank, 0);
     }
   }
 
-  const bool airborne = block.get_int("action_fallFlag") == 1;
+  const bool airborne = block.get_int(var::action_fallFlag) == 1;
   run_actions(block);
 
   // A settled block whose last scan ignited nothing does not scan again
   // until it falls: a full well costs one probe per block per frame.
   const bool scan =
-      block.get_int("exploser_flag") != 0 || airborne || block.get_int("dead_count") != 0;
+      block.get_int(var::exploser_flag) != 0 || airborne || block.get_int(var::dead_count) != 0;
   if (scan) {
     if constexpr (ModeRules<M>::explodes) {
-      if (ignite_neighbours(block) == 0) block.set_int("exploser_flag", 0);
+      if (ignite_neighbours(block) == 0) block.set_int(var::exploser_flag, 0);
     } else {
-      block.set_int("exploser_flag", 0);
+      block.set_int(var::exploser_flag, 0);
     }
   }
 
-  const int stamp = block.get_int("player_timer");
-  if (stamp != 0 && stamp != game_scene(block).get_int("player_timer")) {
-    block.set_int("player_timer", 0);
+  const int stamp = block.get_int(var::player_timer);
+  if (stamp != 0 && stamp != game_scene(block).get_int(var::player_timer)) {
+    block.set_int(var::player_timer, 0);
   }
 }
 
 // "rank" rings turning with the block's age, spread over half a turn.
 void draw_rings(Obj& block, double scale) {
-  const int rank = block.get_int("rank");
+  const int rank = block.get_int(var::rank);
   for (int k = 0; k < rank; ++k) {
     const double t = k * 180.0 / rank;
     Obj ring = image_object(block, block.x(), block.y(), nominal_size, nominal_size, "ring",
@@ -124,12 +125,12 @@ void draw_clock(Obj& block) {
   Graphs& images = game_hub(block).images();
   Obj clock =
       image_object(block, block.x(), block.y(), images.cell_width("clock", 0),
-                   images.cell_height("clock", 0), "clock", 0, block.get_int("dead_count") * 3);
+                   images.cell_height("clock", 0), "clock", 0, block.get_int(var::dead_count) * 3);
   clock.draw_image_rotated();
 }
 
 void draw_touched(Obj& block) {
-  if (block.get_int("player_timer") == 0) return;
+  if (block.get_int(var::player_timer) == 0) return;
   Obj touched = cell_overlay(block, piece_cell::touched);
   touched.draw_image_rotated();
 }
@@ -149,10 +150,10 @@ void draw_block(Obj& block) {
     glaze.draw_image_rotated();
     reset_blend(block);
   }
-  if (block.get_int("dead_count") != 0) {
+  if (block.get_int(var::dead_count) != 0) {
     // The overlays tremble; the block itself stays put.
     const Point place = block.position();
-    const double dance = block.get_real("dead_dance");
+    const double dance = block.get_real(var::dead_dance);
     block.move(dance, dance);
     if constexpr (M == Mode::a) draw_rings(block, 1.0);
     draw_clock(block);
@@ -161,7 +162,7 @@ void draw_block(Obj& block) {
   }
   draw_touched(block);
   if constexpr (M == Mode::a) {
-    if (block.get_int("rank") != 0) draw_rings(block, block.get_int("rank_count") * 0.01);
+    if (block.get_int(var::rank) != 0) draw_rings(block, block.get_int(var::rank_count) * 0.01);
   }
 }
 

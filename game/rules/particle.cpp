@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/rules/rule_support.h"
+#include "game/rules/rule_vars.h"
 
 namespace vertil {
 
@@ -21,7 +22,7 @@ void particle_callback(Obj& particle) {
       reset_blend(particle);
       break;
     case phase::step:
-      particle = particle.moved_copy(particle.angle(), particle.get_real("speed"));
+      particle.move_along(particle.angle(), particle.get_real(var::speed));
       if (particle.age() != 0 && particle.age() % 2 == 0 && particle.add_cell(1) >= effect_cells) {
         game_scene(particle).destroy_object(particle);
       }

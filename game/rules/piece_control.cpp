@@ -4,6 +4,7 @@
 #include "game/rules/mode_rules.h"
 #include "game/rules/piece_set.h"
 #include "game/rules/rule_support.h"
+#include "game/rules/rule_vars.h"
 #include "game/rules/stage_effects.h"
 #include "geometry/geometry.h"
 #include "sim/actions.h"
@@ -32,7 +33,7 @@ void start_piece(Obj& piece) {
   // A piece that enters on top of a landed block means the well is full.
   Simulate probe(piece);
   if (probe.find_hits("block", hittable_only) > 0) scene.set_int("gameover_flag", 1);
-  scene.set_int("player_timer", 0);
+  scene.set_int(var::player_timer, 0);
 }
 
 template <Mode M>
@@ -131,7 +132,7 @@ void lock_down(Obj& piece) {
   Obj block(piece.owner(), "block", "default", block_callback<M>, piece.left(), piece.top(),
             piece.width(), piece.height(), 0);
   block.set_image(piece.image(), piece.cell());
-  block.set_int("action_fallFlag", 1);
+  block.set_int(var::action_fallFlag, 1);
   block.set_shape(piece.shape());
   block.set_angle(piece.angle());
   home_window(piece).add(block);
@@ -143,16 +144,16 @@ void lock_down(Obj& piece) {
 // Stamps the landed blocks the piece touches, so that they show it.
 void stamp_touched_blocks(Obj& piece) {
   Loop& scene = game_scene(piece);
-  piece.set_int("touch_count", 0);
-  const int timer = scene.add_int("player_timer", 1);
+  piece.set_int(var::touch_count, 0);
+  const int timer = scene.add_int(var::player_timer, 1);
   Simulate probe(piece);
   for (const double a : touch_directions) {
-    const int n = probe.try_moved(piece, a, touch_distance, "block", hittable_only);
+    const int n = probe.try_geometry_moved(piece, a, touch_distance, "block", hittable_only);
     for (int i = 0; i < n; ++i) {
       Obj& block = probe.hit_object(i);
       if (block.ended()) continue;
-      block.set_int("player_timer", timer);
-      piece.add_int("touch_count", 1);
+      block.set_int(var::player_timer, timer);
+      piece.add_int(var::touch_count, 1);
     }
   }
 }
@@ -170,12 +171,12 @@ void step_piece(Obj& piece) {
   run_actions(piece);
 
   // Sideways motion does not count as moving: only falling resets the count.
-  if (piece.get_int("action_fallFlag") == 0 && piece.y() == prev_y) {
-    piece.add_int("dead_count", 1);
+  if (piece.get_int(var::action_fallFlag) == 0 && piece.y() == prev_y) {
+    piece.add_int(var::dead_count, 1);
   } else {
-    piece.set_int("dead_count", 0);
+    piece.set_int(var::dead_count, 0);
   }
-  if (piece.get_int("dead_count") >= lock_frames) {
+  if (piece.get_int(var::dead_count) >= lock_frames) {
     lock_down<M>(piece);
     return;
   }
@@ -191,7 +192,7 @@ void draw_piece(Obj& piece) {
     glaze.draw_image_rotated();
     reset_blend(piece);
   }
-  if (piece.get_int("touch_count") != 0) {
+  if (piece.get_int(var::touch_count) != 0) {
     // Drawn a little darker while it touches landed blocks.
     set_blend(piece, blend::subtract, 32);
     piece.draw_image_rotated();
@@ -199,7 +200,7 @@ void draw_piece(Obj& piece) {
   }
   // The lock-down gauge: cells 0 to 4 fill up as the piece rests.
   Obj gauge = image_object(piece, piece.x(), piece.y(), nominal_size, nominal_size, "target",
-                           piece.get_int("dead_count") / 2, piece.angle());
+                           piece.get_int(var::dead_count) / 2, piece.angle());
   gauge.draw_image_rotated();
 }
 

@@ -1,5 +1,6 @@
 #include "game/screens/stage_displays.h"
 
+#include "engine/shape_strokes.h"
 #include "game/rules/block_area.h"
 #include "game/rules/landed_block.h"
 #include "game/rules/rule_support.h"
@@ -22,6 +23,7 @@ void stagemini_window(Obj& window) {
   if (window.phase() != phase::draw) return;
   Loop& scene = game_scene(window);
   const int colour = black(window);
+  Kit& kit = game_kit(window);
   double area = 0;
   int blocks = 0;
   const int slots = scene.id();
@@ -34,13 +36,15 @@ void stagemini_window(Obj& window) {
       area += block_area(o);
       ++blocks;
     }
-    // Only the outline matters here: a bare object with the same geometry
-    // draws the same as a full copy, without copying the variables.
-    Obj mini(&scene, "", "", nullptr, 0, 0, o.width(), o.height(), o.angle());
-    mini.set_shape(o.shape());
-    mini.set_scale(o.scale() * mini_scale);
-    mini.set_position(Point(window.left() + o.x() * mini_scale, window.top() + o.y() * mini_scale));
-    mini.draw_shape_as(mini.shape(), colour, block);
+    // Only the outline matters here: the object's box, scaled down into the
+    // window, drawn as its own shape.
+    const Box mini{Point(window.left() + o.x() * mini_scale, window.top() + o.y() * mini_scale),
+                   o.width(),
+                   o.height(),
+                   o.scale() * mini_scale,
+                   o.angle(),
+                   o.shape()};
+    draw_strokes(kit, shape_strokes(mini, mini.shape, block), colour);
   }
   if constexpr (M == Mode::b) {
     scene.set_real("block_area", area);

@@ -32,8 +32,12 @@ ACCEPTED = {
     # no bug asking for it to close.
     "initial-upload-closes-no-bugs",
 }
-NEEDED_LIBRARIES = ("libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-mixer-2.0-0",
+NEEDED_LIBRARIES = ("libsdl2-2.0-0", "libsdl2-image-2.0-0", "libmpg123-0", "libvorbisfile3",
                     "libsdl2-ttf-2.0-0", "libc6", "libstdc++6")
+# The kit mixes its own sound: SDL2_mixer would bring back some twenty
+# libraries the game never uses (MIDI synthesis and its helpers), 2 MB of
+# resident memory.
+UNWANTED_LIBRARIES = ("libsdl2-mixer-2.0-0", "libfluidsynth3")
 
 
 class Failure(Exception):
@@ -77,6 +81,9 @@ def check_control(deb):
     for library in NEEDED_LIBRARIES:
         if not re.search(rf"(^|, ){re.escape(library)} \(>= [^)]+\)", depends):
             raise Failure(f"Depends does not ask for {library} with a version: {depends!r}")
+    for library in UNWANTED_LIBRARIES:
+        if re.search(rf"(^|, ){re.escape(library)}\b", depends):
+            raise Failure(f"Depends asks for {library}, which the game does not need: {depends!r}")
     synopsis, _, long = fields.get("Description", "").partition("\n")
     if not synopsis or len(synopsis) > 80 or len(long.splitlines()) < 3:
         raise Failure(f"the description is not a synopsis and a long text: "

@@ -170,5 +170,91 @@ TEST_F(SimulateTest, TryMovedIsMovedCopyToTheLastBit) {
   }
 }
 
+// A probe made from one object and then asked about another through
+// try_geometry_moved must answer as a fresh copy of that other one would.
+struct GeometryMovedCase {
+  const char* name;
+  double width;
+  double height;
+  double scale;
+  double angle;
+  int shape;
+  double direction;
+  double distance;
+};
+
+class SimulateGeometryMoved : public SimulateTest,
+                              public ::testing::WithParamInterface<GeometryMovedCase> {};
+
+TEST_P(SimulateGeometryMoved, AnswersAsTryMovedOfAFreshCopy) {
+  const GeometryMovedCase& c = GetParam();
+  // A ring of blocks around (200, 200), a pixel or so apart.
+  for (int k = 0; k < 8; ++k) {
+    const double a = k * 45.0;
+    put_square("block", 184 + cos_deg(a) * 34, 184 + sin_deg(a) * 34);
+  }
+  Obj object = make("block", 184, 184, c.width, c.height);
+  object.set_scale(c.scale);
+  object.set_angle(c.angle);
+  object.set_shape(c.shape);
+  object.move(0.25, -0.125);
+  object.set_real("marker", 3);
+  const int id = put(object);
+  Obj& placed = scene.object(id);
+
+  // The probe starts as a copy of something else entirely.
+  Obj other = make("player", 20, 20, 10, 50);
+  other.set_angle(30);
+  other.set_shape(6);
+  Simulate reused(other);
+  Simulate fresh(placed);
+  for (int age = 0; age < 2; ++age) {
+    const int want = fresh.try_moved(placed, c.direction, c.distance, "block", 1);
+    const int got = reused.try_geometry_moved(placed, c.direction, c.distance, "block", 1);
+    EXPECT_GT(want, 0) << "every case reaches into the ring";
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(reused.hit_list(), fresh.hit_list());
+    EXPECT_EQ(reused.body().id(), id);
+    EXPECT_EQ(reused.body().age(), placed.age());
+    EXPECT_EQ(reused.body().x(), fresh.body().x());
+    EXPECT_EQ(reused.body().y(), fresh.body().y());
+    // Variables are not copied: probes never read them.
+    EXPECT_FALSE(reused.body().has("marker"));
+    placed.add_age(1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulateGeometryMoved,
+    ::testing::Values(GeometryMovedCase{"SquareRight", 32, 32, 1, 0, 0, 0, 2},
+                      GeometryMovedCase{"SquareDown", 32, 32, 1, 0, 0, 90, 2},
+                      GeometryMovedCase{"TurnedSquareUp", 32, 32, 1, 30, 0, 270, 2},
+                      GeometryMovedCase{"WideLeft", 64, 16, 1, 0, 0, 180, 2},
+                      GeometryMovedCase{"ScaledUp", 32, 32, 1.5, 0, 0, 0, 1},
+                      GeometryMovedCase{"ScaledDown", 32, 32, 0.5, 0, 0, 90, 1},
+                      GeometryMovedCase{"Circle", 32, 32, 1, 0, 1, 45, 3},
+                      GeometryMovedCase{"TriangleTurned", 32, 32, 1, 105, 7, 135, 2},
+                      GeometryMovedCase{"Backwards", 32, 32, 1, 0, 0, 0, -2}),
+    [](const ::testing::TestParamInfo<GeometryMovedCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(SimulateTest, TryGeometryMovedFollowsTheObjectBetweenTries) {
+  const int left = put_square("block", 40, 100);
+  const int right = put_square("block", 160, 100);
+  const int id = put(make("block", 100, 100, 32, 32));
+  Obj& o = scene.object(id);
+  Simulate probe(o);
+  EXPECT_EQ(probe.try_geometry_moved(o, 180, 30, "block", 1), 1);
+  EXPECT_EQ(probe.hit_list(), (std::vector<int>{left}));
+  // Widened after the probe was made: the next try sees it.
+  o.set_width(120);
+  EXPECT_EQ(probe.try_geometry_moved(o, 0, 1, "block", 1), 2);
+  EXPECT_EQ(probe.hit_list(), (std::vector<int>{left, right}));
+  o.set_width(32);
+  o.set_scale(0.25);
+  EXPECT_EQ(probe.try_geometry_moved(o, 0, 1, "block", 1), 0);
+}
+
 }  // namespace
 }  // namespace vertil

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace vertil {
 namespace {
@@ -128,6 +130,72 @@ TEST(ValuesTest, CopiesAreIndependent) {
   b.set_int("extra", 1);
   EXPECT_EQ(a.get_text("name"), "first");
   EXPECT_FALSE(a.has("extra"));
+}
+
+// A lookup through a name that remembers a place must do exactly what the
+// plain name does, whatever place it remembers.
+struct RememberedPlaceCase {
+  const char* label;
+  std::vector<std::string> names;  // the table before, each holding its index
+  const char* name;
+  std::size_t place;  // remembered before the lookups
+};
+
+class RememberedPlaceTest : public ::testing::TestWithParam<RememberedPlaceCase> {};
+
+TEST_P(RememberedPlaceTest, FindsTheCellThePlainNameFinds) {
+  const RememberedPlaceCase& c = GetParam();
+  Values through_plain;
+  for (std::size_t i = 0; i < c.names.size(); ++i) {
+    through_plain.set_int(c.names[i], static_cast<int>(i) + 1);
+    through_plain.set_real(c.names[i], 0.5 + static_cast<double>(i));
+  }
+  Values through_remembered = through_plain;
+  const VarName name{c.name};
+  name.set_place(c.place);
+
+  EXPECT_EQ(through_remembered.get_int(name), through_plain.get_int(c.name));
+  EXPECT_EQ(through_remembered.get_real(name), through_plain.get_real(c.name));
+  EXPECT_EQ(through_remembered.add_int(name, 7), through_plain.add_int(c.name, 7));
+  EXPECT_EQ(through_remembered.add_real(name, 2.75), through_plain.add_real(c.name, 2.75));
+  through_remembered.set_real(name, -1.25);
+  through_plain.set_real(c.name, -1.25);
+  through_remembered.set_int(name, 40);
+  through_plain.set_int(c.name, 40);
+  EXPECT_EQ(through_remembered.entries(), through_plain.entries());
+
+  // The place is now the name's own, so the next lookup needs no search.
+  const auto& entries = through_remembered.entries();
+  ASSERT_LT(name.place(), entries.size());
+  EXPECT_EQ(entries[name.place()].first, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RememberedPlaceTest,
+    ::testing::Values(RememberedPlaceCase{"ItsOwnPlace", {"a", "rank", "z"}, "rank", 1},
+                      RememberedPlaceCase{"AnotherNamesPlace", {"a", "rank", "z"}, "rank", 2},
+                      RememberedPlaceCase{"PastTheEnd", {"a", "rank"}, "rank", 5},
+                      RememberedPlaceCase{"AbsentNameIsCreatedInOrder", {"a", "rank", "z"}, "m", 1},
+                      RememberedPlaceCase{"EmptyTable", {}, "rank", 0},
+                      RememberedPlaceCase{"ALongerNameThere", {"a", "rank_count", "z"}, "rank", 1},
+                      RememberedPlaceCase{"AShorterNameThere", {"a", "rank", "z"}, "rank_count", 1},
+                      RememberedPlaceCase{"OtherCaseThere", {"Rank", "a"}, "rank", 0}),
+    [](const ::testing::TestParamInfo<RememberedPlaceCase>& info) { return info.param.label; });
+
+TEST(ValuesTest, OneRememberedNameServesTablesOfDifferentLayouts) {
+  Values short_table;
+  short_table.set_int("rank", 1);
+  Values long_table;
+  long_table.set_int("a", 0);
+  long_table.set_int("b", 0);
+  long_table.set_int("rank", 2);
+  const VarName rank{"rank"};
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(short_table.get_int(rank), 1);
+    EXPECT_EQ(long_table.get_int(rank), 2);
+  }
+  EXPECT_EQ(short_table.entries().size(), 1u);
+  EXPECT_EQ(long_table.entries().size(), 3u);
 }
 
 }  // namespace

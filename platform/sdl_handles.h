@@ -1,4 +1,4 @@
-// Owning handles for SDL resources, so every texture, font and window
+// Owning handles for SDL resources, so every texture, font, audio stream and window
 // the SDL kit creates is freed exactly once, whichever path gives it up.
 #pragma once
 
@@ -17,6 +17,7 @@ struct Deleter {
   void operator()(SDL_Cursor* p) const { SDL_FreeCursor(p); }
   void operator()(SDL_GameController* p) const { SDL_GameControllerClose(p); }
   void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
+  void operator()(SDL_AudioStream* p) const { SDL_FreeAudioStream(p); }
 };
 
 template <typename T>

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sdl_handles.h"
+
 namespace vertil::sound {
 
 namespace {
@@ -171,11 +173,11 @@ bool convert_into(SDL_AudioFormat format, int channels, int rate, const Uint8* b
 }
 
 bool decode_wav(const std::string& path, Clip& clip) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec form;
   Uint8* bytes = nullptr;
   Uint32 size = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &bytes, &size) == nullptr) return false;
-  const bool converted = convert_into(spec.format, spec.channels, spec.freq, bytes, size, clip);
+  if (SDL_LoadWAV(path.c_str(), &form, &bytes, &size) == nullptr) return false;
+  const bool converted = convert_into(form.format, form.channels, form.freq, bytes, size, clip);
   SDL_FreeWAV(bytes);
   return converted;
 }
@@ -227,37 +229,34 @@ class DirectMusic final : public MusicSource {
 // Music in another rate or channel count, converted by SDL as it is read.
 class ConvertedMusic final : public MusicSource {
  public:
-  ConvertedMusic(std::unique_ptr<Decoder> decoder, SDL_AudioStream* stream)
-      : decoder_(std::move(decoder)), stream_(stream) {}
-  ~ConvertedMusic() override { SDL_FreeAudioStream(stream_); }
-  ConvertedMusic(const ConvertedMusic&) = delete;
-  ConvertedMusic& operator=(const ConvertedMusic&) = delete;
+  ConvertedMusic(std::unique_ptr<Decoder> decoder, sdl::Ptr<SDL_AudioStream> stream)
+      : decoder_(std::move(decoder)), stream_(std::move(stream)) {}
 
   int read(std::int16_t* out, int frames) override {
     const int wanted = frames * 4;
-    while (!drained_ && SDL_AudioStreamAvailable(stream_) < wanted) {
+    while (!drained_ && SDL_AudioStreamAvailable(stream_.get()) < wanted) {
       constexpr long block = 4096;
       input_.resize(static_cast<std::size_t>(block * decoder_->channels));
       const long got = decoder_->read(input_.data(), block);
       if (got <= 0) {
-        SDL_AudioStreamFlush(stream_);
+        SDL_AudioStreamFlush(stream_.get());
         drained_ = true;
-      } else if (SDL_AudioStreamPut(stream_, input_.data(),
+      } else if (SDL_AudioStreamPut(stream_.get(), input_.data(),
                                     static_cast<int>(got * decoder_->channels * 2)) != 0) {
         drained_ = true;
       }
     }
-    return std::max(0, SDL_AudioStreamGet(stream_, out, wanted)) / 4;
+    return std::max(0, SDL_AudioStreamGet(stream_.get(), out, wanted)) / 4;
   }
   bool rewind() override {
-    SDL_AudioStreamClear(stream_);
+    SDL_AudioStreamClear(stream_.get());
     drained_ = false;
     return decoder_->rewind();
   }
 
  private:
   std::unique_ptr<Decoder> decoder_;
-  SDL_AudioStream* stream_;
+  sdl::Ptr<SDL_AudioStream> stream_;
   std::vector<std::int16_t> input_;
   bool drained_ = false;
 };
@@ -292,10 +291,11 @@ std::unique_ptr<MusicSource> stream_music(std::unique_ptr<Decoder> decoder) {
   if (decoder->rate == device_rate && decoder->channels == 2) {
     return std::make_unique<DirectMusic>(std::move(decoder));
   }
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(decoder->channels),
-                                               decoder->rate, AUDIO_S16SYS, 2, device_rate);
+  sdl::Ptr<SDL_AudioStream> stream(SDL_NewAudioStream(AUDIO_S16SYS,
+                                                      static_cast<Uint8>(decoder->channels),
+                                                      decoder->rate, AUDIO_S16SYS, 2, device_rate));
   if (stream == nullptr) return nullptr;
-  return std::make_unique<ConvertedMusic>(std::move(decoder), stream);
+  return std::make_unique<ConvertedMusic>(std::move(decoder), std::move(stream));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/screen_placement.h"
 #include "platform/sdl_kit_state.h"
 #include "platform/sdl_window_manager.h"
+#include "platform/session_bus.h"
 #include "platform/whole_scale.h"
 
 namespace vertil {
@@ -127,6 +128,7 @@ void SdlKit::Impl::set_hints() {
   // window opens. An empty table leaves every key as it is. A table the
   // player has named stays.
   SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+  keep_session_bus_from_autolaunching();
 }
 
 bool SdlKit::Impl::start_video() {

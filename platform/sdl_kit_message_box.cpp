@@ -60,6 +60,8 @@ std::optional<MessageBoxAnswer> SdlKit::Impl::ask_system_box(WindowHandle owner,
                                                              const std::string& caption,
                                                              MessageBoxButtons buttons) {
   if (system_box_failed) return std::nullopt;
+  // SDL shows the box from a forked process.
+  this->text.end_face_look_up();
   constexpr int id_yes = 1;
   constexpr int id_no = 2;
   constexpr int id_ok = 3;

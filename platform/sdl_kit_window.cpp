@@ -403,6 +403,7 @@ int SdlKit::kit_init() {
   k.random.seed_with(seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10))
                                      : static_cast<std::uint32_t>(clock ^ (clock >> 32)));
   k.devices_open = true;
+  k.text.begin_face_look_up();  // nothing forks from here until a system message box
   return 0;
 }
 

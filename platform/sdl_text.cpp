@@ -3,10 +3,37 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+#include <system_error>
 
 namespace vertil::sdl {
 
 namespace {
+
+// The default faces: bold for the game's own texts (see create_font), plain
+// for the rest.
+constexpr const char* bold_face = "sans-serif:bold";
+constexpr const char* plain_face = "sans-serif";
+constexpr const char* default_faces[] = {bold_face, plain_face};
+
+// The file fontconfig gives for `face`; empty when none.
+std::string match_face_file(const std::string& face) {
+  std::string file;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
+  if (pattern == nullptr) return file;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  if (match != nullptr) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+      file = reinterpret_cast<const char*>(path);
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return file;
+}
 
 SDL_Color to_sdl_colour(int colour) {
   return SDL_Color{static_cast<Uint8>((colour >> 16) & 0xFF),
@@ -16,26 +43,29 @@ SDL_Color to_sdl_colour(int colour) {
 
 }  // namespace
 
+void Text::begin_face_look_up() {
+  if (look_up_.joinable() || face_files_.count(default_faces[0]) != 0) return;
+  try {
+    look_up_ = std::thread([this] {
+      for (const char* face : default_faces) looked_up_.emplace_back(face, match_face_file(face));
+    });
+  } catch (const std::system_error&) {
+    // No thread: create_font looks the faces up itself.
+  }
+}
+
+void Text::end_face_look_up() {
+  if (!look_up_.joinable()) return;
+  look_up_.join();
+  for (auto& [face, file] : looked_up_) face_files_.emplace(face, std::move(file));
+  looked_up_.clear();
+}
+
 std::string Text::face_file(const std::string& face) {
+  end_face_look_up();
   const auto known = face_files_.find(face);
   if (known != face_files_.end()) return known->second;
-
-  std::string file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
-  if (pattern != nullptr) {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    if (match != nullptr) {
-      FcChar8* path = nullptr;
-      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
-        file = reinterpret_cast<const char*>(path);
-      }
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-  }
+  const std::string file = match_face_file(face);
   face_files_.emplace(face, file);
   return file;
 }
@@ -53,7 +83,7 @@ int Text::create_font(const std::string& face, int size, int type, int edge_size
   const bool digits = sizing == Sizing::digits;
   // The game's default face is bold: its texts are short numbers on small
   // wells and over moving pieces, where a heavier stroke reads better.
-  const std::string default_face = digits ? "sans-serif:bold" : "sans-serif";
+  const std::string default_face = digits ? bold_face : plain_face;
   const std::string file = face_file(face.empty() ? default_face : face);
   if (file.empty()) return -1;
   const int point_size = size > 0 ? size : 16;
@@ -164,6 +194,7 @@ int Text::line_height(int font_handle) {
 }
 
 void Text::release_all() {
+  end_face_look_up();
   index_.clear();
   lru_.clear();
   fonts_.clear();

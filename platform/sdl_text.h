@@ -7,7 +7,10 @@
 #include <list>
 #include <map>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl_handles.h"
 
@@ -22,6 +25,19 @@ class Text {
   Text(const Text&) = delete;
   Text& operator=(const Text&) = delete;
   ~Text() { release_all(); }
+
+  // Looks the default faces up through fontconfig on a thread of its own
+  // (reading its configuration takes tens of milliseconds), so that the
+  // first create_font finds them known. A process forked while the thread
+  // runs would copy whatever lock it holds into the child, so the caller
+  // starts it only where nothing forks until end_face_look_up (SDL forks
+  // while it opens the display and the sound device, and for a system
+  // message box). Does nothing while a look-up runs or once the default
+  // faces are known; without a thread the faces are looked up when needed.
+  void begin_face_look_up();
+  // Waits for the look-up begun, if any, and keeps what it found. Every
+  // member that uses fontconfig, and release_all, call it first.
+  void end_face_look_up();
 
   // How a font's size is read. `em`: the face's em, as fonts usually are.
   // `digits`, the game's own texts, laid out in boxes `size` pixels high:
@@ -82,6 +98,9 @@ class Text {
   bool ttf_started_ = false;
   std::map<int, Font> fonts_;
   std::map<std::string, std::string> face_files_;
+  // Written only by look_up_ until it is joined.
+  std::thread look_up_;
+  std::vector<std::pair<std::string, std::string>> looked_up_;
   std::list<Cached> lru_;  // most recently drawn first
   std::unordered_map<std::string, std::list<Cached>::iterator> index_;
 };

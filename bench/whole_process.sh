@@ -21,7 +21,7 @@
 #               a home directory of its own
 #
 # Take figures on a quiet machine (see `uptime`); the script prints the load
-# average before and after. Needs Xvfb, xdotool, xwininfo and ImageMagick.
+# average before and after. Needs Xvfb, xdotool and Python (bench/await_frame.py).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,7 +43,7 @@ done
 game=$build/vertil
 [ -x "$game" ] || { echo "no game at $game" >&2; exit 2; }
 [ -d "$build/data" ] || { echo "no data at $build/data" >&2; exit 2; }
-for tool in Xvfb xdotool xwininfo import convert; do
+for tool in Xvfb xdotool python3; do
   command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)" >&2; exit 2; }
 done
 
@@ -78,43 +78,35 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # processor time of every thread of the process so far, in milliseconds
 cpu_ms() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%d", ns / 1e6 }'; }
 
-window_named() {  # $1: geometry pattern ("" for any)
-  xwininfo -root -tree 2>/dev/null | awk -v g="$1" \
-    '$2 == "\"Vertil\":" && (g == "" || index($0, g)) { print $1; exit }'
-}
-
 # Starts the game; answers the box at once; sets game_pid, window and
-# start_ms (start to first non-black frame, the box's wait excluded).
+# start_ms (start to first non-black frame, the box's wait excluded). The
+# box and the frame are watched by bench/await_frame.py, started (and
+# connected to the server) before the game, polling in its own process.
 start_game() {
   cd "$work"
-  local t0 box="" answered t_box t_frame deadline
+  local t0 box="" answered t_box t_frame what seen_ns
+  coproc WATCH { python3 "$root/bench/await_frame.py" 60; }
+  # Bash forgets the coprocess's descriptors once it ends: kept in our own.
+  local watch_fd watch_pid=$WATCH_PID
+  exec {watch_fd}<&"${WATCH[0]}"
+  read -r -t 60 -u "$watch_fd" what || { echo "the watcher did not start" >&2; exit 1; }
   t0=$(now_ns)
   "$game" >"$work/game.log" 2>&1 &
   game_pid=$!
-  deadline=$((SECONDS + 60))
-  while [ -z "$box" ]; do
-    box=$(window_named "")
-    [ $SECONDS -lt $deadline ] || { echo "no message box" >&2; exit 1; }
-  done
-  t_box=$(ms_since "$t0")
+  read -r -t 60 -u "$watch_fd" what seen_ns box || { echo "no message box" >&2; exit 1; }
+  t_box=$(((seen_ns - t0) / 1000000))
   answered=$(now_ns)
   xdotool key --window "$box" Escape
   window=
-  while [ -z "$window" ]; do
-    window=$(window_named "640x480")
-    [ $SECONDS -lt $deadline ] || { echo "no game window" >&2; exit 1; }
-    [ -n "$window" ] || xdotool key --window "$box" Escape 2>/dev/null || true
-  done
-  while :; do
-    # import grabs the server while it reads; bounded, in case the window
-    # goes away under it. One process for the grab and the mean: each
-    # screenshot that misses the frame delays the figure by its own length.
-    mean=$(timeout 10 import -silent -window "$window" -format '%[fx:mean]' info: 2>/dev/null ||
-      echo 0)
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' && break
+  local deadline=$((SECONDS + 60))
+  until read -r -t 1 -u "$watch_fd" what seen_ns window; do
     [ $SECONDS -lt $deadline ] || { echo "no frame shown" >&2; exit 1; }
+    # The box may not have taken the key yet.
+    xdotool key --window "$box" Escape 2>/dev/null || true
   done
-  t_frame=$(ms_since "$answered")
+  exec {watch_fd}<&-
+  wait "$watch_pid" 2>/dev/null || true
+  t_frame=$(((seen_ns - answered) / 1000000))
   start_cpu_ms=$(cpu_ms "$game_pid")
   start_ms=$((t_box + t_frame))
   phases+=("${t_box}+${t_frame}")

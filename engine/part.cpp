@@ -21,10 +21,18 @@ void cell_range(double centre, double radius, double cell, int& first, int& end)
   if (high != std::trunc(high)) ++end;
 }
 
+double half_diagonal(double w, double h) {
+  return std::sqrt((w / 2) * (w / 2) + (h / 2) * (h / 2));
+}
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 }  // namespace
 
 void covered_cells(double x, double y, double w, double h, double c, std::vector<Cell>& out) {
-  const double r = std::sqrt((w / 2) * (w / 2) + (h / 2) * (h / 2));
+  const double r = half_diagonal(w, h);
   int first_column = 0;
   int end_column = 0;
   int first_row = 0;
@@ -39,12 +47,38 @@ void covered_cells(double x, double y, double w, double h, double c, std::vector
 }
 
 void Part::compute(const Obj& object) {
+  // The very expressions of covered_cells, in the same order; the half
+  // diagonal is a pure function of the size, so remembering it gives the
+  // same bits.
+  if (!same_bits(radius_width_, object.width()) || !same_bits(radius_height_, object.height())) {
+    radius_width_ = object.width();
+    radius_height_ = object.height();
+    radius_ = half_diagonal(radius_width_, radius_height_);
+  }
+  const double c = partition_->cell_size();
+  Span span;
+  cell_range(object.x(), radius_, c, span.first_column, span.end_column);
+  cell_range(object.y(), radius_, c, span.first_row, span.end_row);
+  if (cells_made_ && span == span_) return;
+  cells_made_ = true;
+  span_ = span;
+  neighbours_made_ = false;
   cells_.clear();
-  covered_cells(object.x(), object.y(), object.width(), object.height(), partition_->cell_size(),
-                cells_);
+  for (int row = span.first_row; row < span.end_row; ++row) {
+    for (int column = span.first_column; column < span.end_column; ++column) {
+      cells_.push_back(Cell{column, row});
+    }
+  }
 }
 
 const std::vector<int>& Part::neighbours(int own_id) {
+  if (neighbours_made_ && neighbours_stamp_ == partition_->stamp() &&
+      neighbours_own_id_ == own_id) {
+    return neighbours_;
+  }
+  neighbours_made_ = true;
+  neighbours_stamp_ = partition_->stamp();
+  neighbours_own_id_ = own_id;
   // An id registered in several covered cells is listed once: each is marked
   // in the partition's scratch bits, which are then read (and cleared) in
   // ascending order. Probes ask this for every pixel of motion, and sorting

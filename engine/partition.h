@@ -40,6 +40,11 @@ class PartitionItem {
 class Partition {
  public:
   explicit Partition(double cell_size);
+  // A copy is a partition of its own: it takes a stamp of its own (see
+  // stamp()), and so does the target of an assignment.
+  Partition(const Partition& other);
+  Partition& operator=(const Partition& other);
+  ~Partition() = default;
 
   double cell_size() const { return cell_size_; }
   // Creates the cell's item when missing, then inserts the id.
@@ -55,6 +60,12 @@ class Partition {
   // Scratch bits, one per id, for collecting neighbour sets in ascending
   // order without sorting. Left all clear between uses.
   std::vector<std::uint64_t>& id_marks() { return id_marks_; }
+  // Changes with every enter and leave, and no two partitions (copies
+  // included, and one made where another was destroyed) ever share one: an
+  // unchanged stamp means the same partition with the same ids in every
+  // cell. What lets a body moving within the same cells keep its neighbour
+  // list.
+  std::uint64_t stamp() const { return stamp_; }
 
  private:
   // Cells around the screen live in a dense array, looked up by index on
@@ -86,6 +97,7 @@ class Partition {
   std::vector<Slot> dense_;
   std::unordered_map<std::uint64_t, PartitionItem> sparse_;
   std::vector<std::uint64_t> id_marks_;
+  std::uint64_t stamp_;
 };
 
 }  // namespace vertil

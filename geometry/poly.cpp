@@ -1,7 +1,10 @@
 #include "geometry/poly.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "geometry/geometry.h"
@@ -209,6 +212,153 @@ bool outlines_overlap(const Poly& mine, const Poly& theirs) {
   // The outline test is one-sided; a body wholly inside the other is only
   // seen from the larger one.
   return mine.overlaps(theirs) || theirs.overlaps(mine);
+}
+
+namespace {
+
+// The bounds behind separation_allowance. Within +-8192 a coordinate's unit
+// in the last place is below 2e-12; building an outline rounds each vertex
+// by at most some tens of those (the circle's twelve turns are the most),
+// so two builds of one box at two centres differ from an exact shift by
+// far less than `rebuild_slack`.
+constexpr double coordinate_limit = 8192;
+constexpr double rebuild_slack = 1e-8;
+// A side product needs this much (each of the two) for its product with
+// another to stay at or above geometry_tolerance (1e-10) after rounding.
+constexpr double product_margin = 2e-5;
+// What the whole allowance gives up to its own rounding.
+constexpr double allowance_slack = 1e-7;
+
+// The part of a side product cross(x, y) that the vertices' rebuild and the
+// rounding of the product itself may take away: the rebuild moves each of
+// the up to three points involved by rebuild_slack, and the differences and
+// products round (relative errors of about 1e-16, here 1e-15).
+double product_slack(double x_length, double y_length) {
+  return 3 * rebuild_slack * (1 + x_length + y_length) + 1e-15 * x_length * y_length;
+}
+
+// How far a side product cross(x, y) of this value may be carried, when one
+// displacement moves the point behind y and `rate` bounds its change per
+// pixel of it, before it could reach `margin` towards zero... from the
+// side it is on: the allowance it grants (<= 0: none).
+double keeps_sign(double product, double rate, double x_length, double y_length, double margin) {
+  const double room = std::abs(product) - product_slack(x_length, y_length) - margin;
+  return room / (rate + 3 * rebuild_slack + 1e-15 * x_length);
+}
+
+// The allowance from a pair of side products that must keep one strict sign
+// and stay beyond product_margin (a product of them at or above the
+// tolerance); <= 0 when they do not.
+double keeps_product(double s1, double s2, double rate, double x_length, double y1_length,
+                     double y2_length) {
+  if (!(s1 * s2 > 0)) return 0;
+  return std::min(keeps_sign(s1, rate, x_length, y1_length, product_margin),
+                  keeps_sign(s2, rate, x_length, y2_length, product_margin));
+}
+
+bool exactly_level(Point d) {
+  return d.imag() == 0;
+}
+bool exactly_upright(Point d) {
+  return d.real() == 0;
+}
+
+bool sane(const Poly& p) {
+  if (p.size() < 3) return false;
+  for (int i = 0; i < p.size(); ++i) {
+    const Point& v = p.vertex(static_cast<std::size_t>(i));
+    if (!(std::abs(v.real()) <= coordinate_limit && std::abs(v.imag()) <= coordinate_limit)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The allowance of "point is outside the outline" (contains answers false)
+// when the point and the outline are displaced against each other: the
+// best edge that keeps the point strictly on its outer side.
+double stays_outside(const Poly& outline, Point point) {
+  double best = 0;
+  const int n = outline.size();
+  for (int i = 0; i < n; ++i) {
+    const Point& a = outline.vertex(static_cast<std::size_t>(i));
+    const Point& b = outline.vertex(static_cast<std::size_t>((i + 1) % n));
+    const Point x = b - a;
+    const Point y = point - a;
+    const double c = cross(x, y);
+    if (!(c < 0)) continue;
+    const double x_length = std::abs(x);
+    best = std::max(best, keeps_sign(c, x_length, x_length, std::abs(y), 0));
+  }
+  return best;
+}
+
+// The allowance of "outline.crosses_segment(p, q) does not count edge
+// (v, w)", one of the outlines displaced against the other. The three ways
+// the test lets an edge go, each shown for the whole displacement: the
+// edge's ends on one side of PQ, P and Q on one side of the edge, or the two
+// exactly parallel for good (`parallel_for_good`).
+double edge_clear(Point p, Point q, Point v, Point w, bool parallel_for_good) {
+  if (parallel_for_good) return std::numeric_limits<double>::infinity();
+  const Point pq = q - p;
+  const double pq_length = std::abs(pq);
+  const double by_ends = keeps_product(cross(pq, v - p), cross(pq, w - p), pq_length, pq_length,
+                                       std::abs(v - p), std::abs(w - p));
+  const Point vw = w - v;
+  const double vw_length = std::abs(vw);
+  const double by_segment = keeps_product(cross(vw, p - v), cross(vw, q - v), vw_length, vw_length,
+                                          std::abs(p - v), std::abs(q - v));
+  return std::max(by_ends, by_segment);
+}
+
+bool parallel_for_good(Point moving_edge, Point fixed_edge, bool moving_keeps_axes) {
+  if (!moving_keeps_axes) return false;
+  return (exactly_level(moving_edge) && exactly_level(fixed_edge)) ||
+         (exactly_upright(moving_edge) && exactly_upright(fixed_edge));
+}
+
+}  // namespace
+
+double separation_allowance(const Poly& moving, const Poly& fixed, bool moving_keeps_axes) {
+  if (!sane(moving) || !sane(fixed)) return 0;
+  const int m = moving.size();
+  const int f = fixed.size();
+  double allowance = std::numeric_limits<double>::infinity();
+  const auto at = [](const Poly& poly, int i) -> const Point& {
+    return poly.vertex(static_cast<std::size_t>(i % poly.size()));
+  };
+  // No vertex of either inside the other.
+  for (int j = 0; j < f && allowance > 0; ++j) {
+    allowance = std::min(allowance, stays_outside(moving, at(fixed, j)));
+  }
+  for (int i = 0; i < m && allowance > 0; ++i) {
+    allowance = std::min(allowance, stays_outside(fixed, at(moving, i)));
+  }
+  // No edge of either crossing an edge of the other, asked as each side
+  // asks it: moving.crosses_segment(fixed edge) goes over the moving edges,
+  // fixed.crosses_segment(moving edge) over the fixed ones, with the
+  // products taken from different ends.
+  for (int i = 0; i < m && allowance > 0; ++i) {
+    const Point& a = at(moving, i);
+    const Point& b = at(moving, i + 1);
+    for (int j = 0; j < f && allowance > 0; ++j) {
+      const Point& c = at(fixed, j);
+      const Point& d = at(fixed, j + 1);
+      const bool parallel = parallel_for_good(b - a, d - c, moving_keeps_axes);
+      allowance = std::min(allowance, edge_clear(c, d, a, b, parallel));
+      allowance = std::min(allowance, edge_clear(a, b, c, d, parallel));
+    }
+  }
+  if (!(allowance > allowance_slack)) return 0;
+  return allowance - allowance_slack;
+}
+
+bool box_keeps_axes(const Box& box) {
+  if (box.shape == 1) return false;
+  const double half_width = box.scale * box.width / 2;
+  const double half_height = box.scale * box.height / 2;
+  if (!(std::abs(half_width) > 1e-3 && std::abs(half_height) > 1e-3)) return false;
+  return sin_deg(box.angle) == 0 && cos_deg(box.angle) == 1;
 }
 
 }  // namespace vertil

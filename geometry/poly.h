@@ -61,4 +61,26 @@ class Poly {
 // objects' precise hit test).
 bool outlines_overlap(const Poly& mine, const Poly& theirs);
 
+// How far the moving outline may be displaced, in any direction, with
+// outlines_overlap(moving displaced, fixed) still false: for every other
+// outline whose vertices lie within 1e-8 of those of moving shifted by one
+// vector no longer than the result (an outline rebuilt by build_from from
+// the same box with its centre moved by that vector is one), the overlap
+// test, rounding and tolerances included, answers false. 0 when that
+// cannot be shown: the outlines overlap or come near it, either has fewer
+// than three vertices, a coordinate lies beyond 8192 or is not finite.
+//
+// Two edges in a line, or nearly, are where the test's tolerances decide,
+// and they decide at any distance along the line; such a pair only counts
+// as clear when both edges are exactly level (or both exactly upright) and
+// stay so wherever the outline is rebuilt, which `moving_keeps_axes` states
+// for the moving one (see box_keeps_axes).
+double separation_allowance(const Poly& moving, const Poly& fixed, bool moving_keeps_axes);
+
+// Whether an outline built from the box, wherever its centre, has its level
+// edges exactly level and its upright ones exactly upright: no circle, a
+// turn whose sine and cosine are exactly 0 and 1, and sides long enough
+// that distinct corners never round to one coordinate.
+bool box_keeps_axes(const Box& box);
+
 }  // namespace vertil

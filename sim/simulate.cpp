@@ -1,5 +1,7 @@
 #include "sim/simulate.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -15,6 +17,13 @@ namespace vertil {
 namespace {
 // A remembered answer that a fresh probe contradicts: the memo missed a
 // change it depends on, and the game would go its own way from here.
+// A clearance that spared an outline test the test contradicts.
+[[noreturn]] void report_wrong_clearance(const Obj& body, int candidate) {
+  std::fprintf(stderr, "probe clearance: body %d at (%.17g, %.17g) kept clear of %d, but hits it\n",
+               body.id(), body.x(), body.y(), candidate);
+  std::abort();
+}
+
 [[noreturn]] void report_stale_answer(const Obj& body, const std::vector<int>& remembered,
                                       const std::vector<int>& fresh) {
   std::fprintf(stderr,
@@ -66,17 +75,83 @@ void Simulate::search(SceneBase& scene, std::string_view label, int hittable) {
   Poly body_outline;
   bool body_outline_built = false;
   OutlineCache& outlines = probe_cache(scene).outlines();
+  clearances_.use_body(body_);
+  const Point centre = body_.position();
   for (int c : footprint_.neighbours(body_.id())) {
     const Obj& other = scene.object(c);
     if (!passes_probe_filters(other, label, hittable)) continue;
     if (!body_.might_hit(other)) continue;
+    const Box other_box = other.box();
+    const bool kept_clear = clearances_.clear(c, other_box, centre);
+    if (kept_clear) clearances_.note_spared();
+#ifndef VERTIL_PROBE_CROSS_CHECK
+    if (kept_clear) continue;
+#endif
     if (!body_outline_built) {
       body_outline.build_from(body_.box());
       body_outline_built = true;
     }
-    if (!outlines_overlap(body_outline, outlines.outline(other))) continue;
+    const Poly& theirs = outlines.outline(other);
+    if (!outlines_overlap(body_outline, theirs)) {
+      if (!kept_clear) {
+        clearances_.keep(c, other_box, centre,
+                         separation_allowance(body_outline, theirs, clearances_.body_keeps_axes()));
+      }
+      continue;
+    }
+#ifdef VERTIL_PROBE_CROSS_CHECK
+    if (kept_clear) report_wrong_clearance(body_, c);
+#endif
     hit_list_.push_back(c);
   }
+}
+
+namespace {
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+bool same_box(const Box& a, const Box& b) {
+  return same_bits(a.x(), b.x()) && same_bits(a.y(), b.y()) && same_bits(a.width, b.width) &&
+         same_bits(a.height, b.height) && same_bits(a.scale, b.scale) &&
+         same_bits(a.angle, b.angle) && a.shape == b.shape;
+}
+}  // namespace
+
+void Simulate::Clearances::use_body(const Obj& body) {
+  Box box = body.box();
+  box.centre = Point(0.0, 0.0);
+  if (have_body_ && body.id() == body_id_ && same_box(box, body_)) return;
+  have_body_ = true;
+  body_ = box;
+  body_id_ = body.id();
+  keeps_axes_ = box_keeps_axes(box);
+  ++epoch_;
+}
+
+bool Simulate::Clearances::clear(int id, const Box& candidate, Point centre) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= kept_.size()) return false;
+  const Kept& k = kept_[static_cast<std::size_t>(id)];
+  if (k.epoch != epoch_ || !same_box(k.candidate, candidate)) return false;
+  const double dx = centre.real() - k.centre.real();
+  const double dy = centre.imag() - k.centre.imag();
+  // The allowance is already short of the true one by far more than this
+  // rounds by.
+  return dx * dx + dy * dy <= k.allowance * k.allowance;
+}
+
+void Simulate::Clearances::keep(int id, const Box& candidate, Point centre, double allowance) {
+  if (id < 0) return;
+  const auto index = static_cast<std::size_t>(id);
+  if (index >= kept_.size()) kept_.resize(index + 1);
+  Kept& k = kept_[index];
+  if (!(allowance > 0)) {
+    k.epoch = 0;
+    return;
+  }
+  k.epoch = epoch_;
+  k.candidate = candidate;
+  k.centre = centre;
+  k.allowance = allowance;
 }
 
 int Simulate::try_body(const Obj& object, std::string_view label, int hittable) {

@@ -8,11 +8,14 @@
 // repeated tries do not allocate.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "engine/obj.h"
 #include "engine/part.h"
+#include "geometry/box.h"
+#include "geometry/point.h"
 
 namespace vertil {
 
@@ -70,8 +73,50 @@ class Simulate {
   const Obj& body() const { return body_; }
   int hit_count() const { return static_cast<int>(hit_list_.size()); }
   const std::vector<int>& hit_list() const { return hit_list_; }
+  // How many outline tests this probe has left out so far because a kept
+  // clearance (below) already gave their answer.
+  long long spared_tests() const { return clearances_.spared(); }
 
  private:
+  // Clearances kept between the tries of one body: for each candidate the
+  // body's outline missed, the body's centre then and how far from it the
+  // body may be tried (any direction) with the miss certain
+  // (separation_allowance). A try within that distance of the kept centre
+  // leaves the outline test out. Kept only while the body's id, size,
+  // scale, angle and shape and the candidate's box stay the same bits; a
+  // candidate moved, turned, resized or reshaped, or a body that turned or
+  // changed size, starts afresh. A candidate that stops passing the filters
+  // (ended, relabelled, made unhittable) is dropped by them before its
+  // clearance is read.
+  class Clearances {
+   public:
+    // Starts afresh unless the body's geometry but its centre is the one of
+    // the kept clearances.
+    void use_body(const Obj& body);
+    bool body_keeps_axes() const { return keeps_axes_; }
+    // Whether the body at that centre certainly misses the candidate.
+    bool clear(int id, const Box& candidate, Point centre) const;
+    void keep(int id, const Box& candidate, Point centre, double allowance);
+    void note_spared() { ++spared_; }
+    long long spared() const { return spared_; }
+
+   private:
+    struct Kept {
+      std::uint64_t epoch = 0;
+      Box candidate;
+      Point centre;
+      double allowance = 0;
+    };
+    std::vector<Kept> kept_;
+    // Kept entries of another epoch are forgotten ones.
+    std::uint64_t epoch_ = 1;
+    bool have_body_ = false;
+    Box body_;
+    int body_id_ = -1;
+    bool keeps_axes_ = false;
+    long long spared_ = 0;
+  };
+
   Obj body_;
   // The probe itself, without the memo: fills the hit list and leaves the
   // covered cells and the ids found there in the footprint.
@@ -80,6 +125,7 @@ class Simulate {
   std::vector<int> hit_list_;
   // Scratch: the cells the body covers and the ids registered there.
   Part footprint_;
+  Clearances clearances_;
 };
 
 }  // namespace vertil

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "geometry/geometry.h"
@@ -180,6 +184,138 @@ TEST(Poly, NearestVertexToAnotherOutline) {
   EXPECT_EQ(d, 2);
   const Poly empty;
   EXPECT_EQ(a.nearest_vertex_to(empty, d), -1);
+}
+
+// The clearance between a moving outline and a fixed one: how far the moving
+// box may be shifted, any way, with the overlap test still answering "no".
+
+Poly outline_of(const Box& box) {
+  Poly p;
+  p.build_from(box);
+  return p;
+}
+
+Box shifted(Box box, Point by) {
+  box.centre += by;
+  return box;
+}
+
+double allowance_of(const Box& moving, const Box& fixed) {
+  return separation_allowance(outline_of(moving), outline_of(fixed), box_keeps_axes(moving));
+}
+
+// Every shift in 32 directions at a quarter, half, three quarters and the
+// whole of the allowance (capped at `reach`), the moving box rebuilt there.
+void expect_clear_within(const Box& moving, const Box& fixed, double allowance, double reach) {
+  const Poly theirs = outline_of(fixed);
+  const double d = std::min(allowance, reach);
+  for (int k = 0; k < 32; ++k) {
+    const double a = 360.0 * k / 32;
+    for (const double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      const Point by(cos_deg(a) * d * f, sin_deg(a) * d * f);
+      EXPECT_FALSE(outlines_overlap(outline_of(shifted(moving, by)), theirs))
+          << "shift " << by << " of allowance " << allowance;
+    }
+  }
+}
+
+struct ClearanceCase {
+  const char* name;
+  Box moving;
+  Box fixed;
+  // The allowance lies in [at_least, at_most]; at_most 0: none is given.
+  double at_least;
+  double at_most;
+};
+
+void PrintTo(const ClearanceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Clearance : public ::testing::TestWithParam<ClearanceCase> {};
+
+TEST_P(Clearance, AllowanceIsBoundedAndHolds) {
+  const ClearanceCase& c = GetParam();
+  const double d = allowance_of(c.moving, c.fixed);
+  EXPECT_GE(d, c.at_least);
+  EXPECT_LE(d, c.at_most);
+  if (d > 0) expect_clear_within(c.moving, c.fixed, d, 1e3);
+}
+
+// The fixed square: 30 x 30 at (200, 300), so L 185, R 215, T 285, B 315.
+constexpr Box fixed_square{Point(200, 300), 30, 30, 1, 0, 0};
+
+Box square_at(double x, double y, double angle = 0, int shape = 0) {
+  return Box{Point(x, y), 30, 30, 1, angle, shape};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Clearance,
+    ::testing::Values(
+        // Beside it, tops level with each other: 5 apart.
+        ClearanceCase{"BesideLevelTops", square_at(165, 300), fixed_square, 4.99, 5},
+        ClearanceCase{"HalfAPixelAbove", square_at(200, 269.5), fixed_square, 0.49, 0.5},
+        // Corner to corner, its left side in line with the fixed right one.
+        ClearanceCase{"CornerAboveInLine", square_at(230, 260), fixed_square, 9.9, 10},
+        ClearanceCase{"Touching", square_at(170, 300), fixed_square, 0, 0},
+        ClearanceCase{"Overlapping", square_at(190, 290), fixed_square, 0, 0},
+        ClearanceCase{"FarApart", square_at(500, 300), fixed_square, 269.9, 270},
+        // Turned a quarter, the square's edges are off level by 4e-8: its top
+        // and the fixed one's are nearly in one line, where the tolerances
+        // decide, so next to no clearance is claimed however far apart.
+        ClearanceCase{"QuarterTurnedLevelTops", square_at(165, 300, 90), fixed_square, 0, 1e-6},
+        ClearanceCase{"QuarterTurnedBelowAndOff", square_at(160, 340, 90), fixed_square, 9, 14.2},
+        ClearanceCase{"TurnedThirty", square_at(150, 300, 30), fixed_square, 8, 14.6},
+        // One witness must serve every direction of the shift, so a slanted
+        // edge ending in line with a fixed one grants less than the gap.
+        ClearanceCase{"CircleBeside", square_at(160, 300, 0, 1), fixed_square, 6.4, 10},
+        ClearanceCase{"TriangleAbove", square_at(200, 260, 0, 7), fixed_square, 4.4, 10},
+        // An outline of no width has edges of no length in line with the
+        // fixed top and bottom: nothing shows they stay clear.
+        ClearanceCase{"NoWidth", Box{Point(150, 300), 0, 30, 1, 0, 0}, fixed_square, 0, 0},
+        ClearanceCase{"UnknownKind", square_at(100, 300, 0, 12), fixed_square, 0, 0},
+        ClearanceCase{"BeyondTheCoordinateLimit", square_at(9000, 300),
+                      Box{Point(9100, 300), 30, 30, 1, 0, 0}, 0, 0}),
+    [](const ::testing::TestParamInfo<ClearanceCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Many boxes around the fixed one, on a half-pixel grid so that edges line
+// up, at the angles the game turns pieces by and some others: wherever an
+// allowance is claimed, shifts within it never make the test say "overlap",
+// and a box the test sees overlapping never gets one.
+TEST(Clearance, RandomBoxesNeverOverlapWithinTheirAllowance) {
+  std::mt19937 random(20261214);
+  const double angles[] = {0, 90, 180, 270, 45, 30, -90, 360};
+  int claimed = 0;
+  for (int n = 0; n < 1500; ++n) {
+    const double x = 200 + 0.5 * static_cast<int>(random() % 161) - 40;
+    const double y = 300 + 0.5 * static_cast<int>(random() % 161) - 40;
+    const double w = 10 + static_cast<int>(random() % 5) * 10;
+    const double h = 10 + static_cast<int>(random() % 5) * 10;
+    const double angle = angles[random() % 8];
+    const int shape = static_cast<int>(random() % 10);
+    const Box moving{Point(x, y), w, h, 1, angle, shape};
+    const Box fixed{
+        Point(200, 300), 30, 30, 1, angles[random() % 8], static_cast<int>(random() % 10)};
+    const double d = allowance_of(moving, fixed);
+    if (outlines_overlap(outline_of(moving), outline_of(fixed))) {
+      EXPECT_EQ(d, 0) << n;
+      continue;
+    }
+    if (d == 0) continue;
+    ++claimed;
+    const Poly theirs = outline_of(fixed);
+    for (int k = 0; k < 8; ++k) {
+      const double a = 360.0 * (random() % 3600) / 3600;
+      const double f = k == 0 ? 1.0 : (random() % 1000) / 1000.0;
+      const Point by(cos_deg(a) * d * f, sin_deg(a) * d * f);
+      EXPECT_FALSE(outlines_overlap(outline_of(shifted(moving, by)), theirs))
+          << n << ": shift " << by << " of allowance " << d;
+    }
+  }
+  // Most of the boxes that miss get some allowance: the test is not empty.
+  EXPECT_GT(claimed, 500);
 }
 
 }  // namespace

@@ -256,5 +256,114 @@ TEST_F(SimulateTest, TryGeometryMovedFollowsTheObjectBetweenTries) {
   EXPECT_EQ(probe.try_geometry_moved(o, 0, 1, "block", 1), 0);
 }
 
+// A probe keeps, for each candidate its body missed, how far the body may be
+// tried from there with the miss certain, and leaves the outline test out
+// within that distance. Each case keeps one such clearance (the body, a
+// 30 x 30 square at (115, 115), misses the block), changes something, tries
+// the body once more and compares the answer with a fresh probe's, which
+// has nothing kept.
+
+struct KeptCase {
+  const char* name;
+  // The block's centre and shape when the clearance is kept.
+  Point block;
+  int block_shape;
+  // What changes after it was kept, then where the body is tried.
+  void (*change)(Obj& block, Obj& body);
+  Point try_at;
+  // Whether the kept clearance answers, and the hits (of the block).
+  bool spared;
+  int hits;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void no_change(Obj&, Obj&) {}
+
+class SimulateKeptClearance : public SimulateTest,
+                              public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(SimulateKeptClearance, AnswersAsAProbeWithNothingKept) {
+  const KeptCase& c = GetParam();
+  Obj block = make("block", 0, 0, 30, 30);
+  block.set_position(c.block);
+  block.set_shape(c.block_shape);
+  block.set_hittable(true);
+  const int block_id = put(block);
+  Simulate probe(make("player", 100, 100, 30, 30));
+  ASSERT_EQ(probe.try_at(Point(115, 115), any_label, any_hittable), 0);
+  const long long spared_before = probe.spared_tests();
+
+  c.change(scene.object(block_id), probe.body());
+  scene.object(block_id).update_partition();
+  const int hits = probe.try_at(c.try_at, any_label, any_hittable);
+  Simulate fresh(probe.body());
+  EXPECT_EQ(fresh.find_hits(any_label, any_hittable), hits);
+  EXPECT_EQ(fresh.hit_list(), probe.hit_list());
+  EXPECT_EQ(fresh.spared_tests(), 0);
+  EXPECT_EQ(hits, c.hits);
+  if (!scene.object(block_id).ended()) {
+    EXPECT_EQ(probe.body().hits(scene.object(block_id)), c.hits == 1);
+  }
+  EXPECT_EQ(probe.spared_tests() - spared_before, c.spared ? 1 : 0);
+}
+
+// The block beside the body, 10 apart, tops level.
+constexpr Point beside(155, 115);
+// A right angle below and right of the body, its long side facing the
+// body's corner 24 away; as a square its box comes within 2 of that corner.
+constexpr Point below_right(147, 147);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimulateKeptClearance,
+    ::testing::Values(
+        KeptCase{"SameTryAgain", beside, 0, no_change, Point(115, 115), true, 0},
+        KeptCase{"StepTowardsWithinTheClearance", beside, 0, no_change, Point(124, 115), true, 0},
+        KeptCase{"MotionReversed", beside, 0, no_change, Point(106, 115), true, 0},
+        KeptCase{"StepDiagonally", beside, 0, no_change, Point(121, 121), true, 0},
+        // Touching counts as a hit, so the clearance ends short of it.
+        KeptCase{"TouchingAtTheKeptDistance", beside, 0, no_change, Point(125, 115), false, 1},
+        KeptCase{"PastTheClearance", beside, 0, no_change, Point(127, 115), false, 1},
+        KeptCase{"NeighbourMoved", beside, 0, [](Obj& b, Obj&) { b.set_position(Point(148, 115)); },
+                 Point(120, 115), false, 1},
+        KeptCase{"NeighbourTurned", beside, 0, [](Obj& b, Obj&) { b.set_angle(45); },
+                 Point(120, 115), false, 1},
+        KeptCase{"NeighbourResized", beside, 0, [](Obj& b, Obj&) { b.set_width(46); },
+                 Point(120, 115), false, 1},
+        KeptCase{"NeighbourRescaled", beside, 0, [](Obj& b, Obj&) { b.set_scale(1.5); },
+                 Point(120, 115), false, 1},
+        KeptCase{"NeighbourReshaped", below_right, 5, [](Obj& b, Obj&) { b.set_shape(0); },
+                 Point(117.5, 117.5), false, 1},
+        KeptCase{"NeighbourNotReshaped", below_right, 5, no_change, Point(117.5, 117.5), true, 0},
+        KeptCase{"NeighbourEnded", beside, 0, [](Obj& b, Obj&) { b.set_ended(true); },
+                 Point(126, 115), false, 0},
+        KeptCase{"BodyTurned", beside, 0, [](Obj&, Obj& body) { body.set_angle(45); },
+                 Point(120, 115), false, 1},
+        KeptCase{"BodyResized", beside, 0, [](Obj&, Obj& body) { body.set_width(50); },
+                 Point(120, 115), false, 1},
+        KeptCase{"BodyRescaledStillClear", beside, 0, [](Obj&, Obj& body) { body.set_scale(0.5); },
+                 Point(120, 115), false, 0}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+// A body turned a quarter beside a block with its top in line: its edges
+// are off level by a hair, where the overlap test's tolerances decide, so
+// nothing is kept and every try is tested.
+TEST_F(SimulateTest, NothingIsKeptBesideEdgesNearlyInLine) {
+  Obj block = make("block", 140, 100, 30, 30);
+  block.set_hittable(true);
+  put(block);
+  Obj body = make("player", 100, 100, 30, 30);
+  body.set_angle(90);
+  Simulate probe(body);
+  for (const double x : {115.0, 116.0, 117.0, 116.0}) {
+    probe.try_at(Point(x, 115), any_label, any_hittable);
+    Simulate fresh(probe.body());
+    EXPECT_EQ(fresh.find_hits(any_label, any_hittable), probe.hit_count()) << x;
+  }
+  EXPECT_EQ(probe.spared_tests(), 0);
+}
+
 }  // namespace
 }  // namespace vertil

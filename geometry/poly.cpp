@@ -228,6 +228,19 @@ constexpr double rebuild_slack = 1e-8;
 constexpr double product_margin = 2e-5;
 // What the whole allowance gives up to its own rounding.
 constexpr double allowance_slack = 1e-7;
+// Below this the allowance is not worth the rest of its work: it would
+// spare only tries within a twentieth of a pixel.
+constexpr double useful_allowance = 0.05;
+
+// A length for the rates (how fast a product changes with the shift); its
+// rounding is far inside the slacks.
+double length_of(Point d) {
+  return std::sqrt(d.real() * d.real() + d.imag() * d.imag());
+}
+// Never below the length: enough for the slacks, which only need a bound.
+double length_bound(Point d) {
+  return std::abs(d.real()) + std::abs(d.imag());
+}
 
 // The part of a side product cross(x, y) that the vertices' rebuild and the
 // rounding of the product itself may take away: the rebuild moves each of
@@ -287,8 +300,8 @@ double stays_outside(const Poly& outline, Point point) {
     const Point y = point - a;
     const double c = cross(x, y);
     if (!(c < 0)) continue;
-    const double x_length = std::abs(x);
-    best = std::max(best, keeps_sign(c, x_length, x_length, std::abs(y), 0));
+    const double x_length = length_of(x);
+    best = std::max(best, keeps_sign(c, x_length, x_length, length_bound(y), 0));
   }
   return best;
 }
@@ -298,16 +311,19 @@ double stays_outside(const Poly& outline, Point point) {
 // the test lets an edge go, each shown for the whole displacement: the
 // edge's ends on one side of PQ, P and Q on one side of the edge, or the two
 // exactly parallel for good (`parallel_for_good`).
-double edge_clear(Point p, Point q, Point v, Point w, bool parallel_for_good) {
+// `enough`: an allowance the caller has no use for more than, so the second
+// way is not looked at when the first gives that much.
+double edge_clear(Point p, Point q, Point v, Point w, bool parallel_for_good, double enough) {
   if (parallel_for_good) return std::numeric_limits<double>::infinity();
   const Point pq = q - p;
-  const double pq_length = std::abs(pq);
+  const double pq_length = length_of(pq);
   const double by_ends = keeps_product(cross(pq, v - p), cross(pq, w - p), pq_length, pq_length,
-                                       std::abs(v - p), std::abs(w - p));
+                                       length_bound(v - p), length_bound(w - p));
+  if (by_ends >= enough) return by_ends;
   const Point vw = w - v;
-  const double vw_length = std::abs(vw);
+  const double vw_length = length_of(vw);
   const double by_segment = keeps_product(cross(vw, p - v), cross(vw, q - v), vw_length, vw_length,
-                                          std::abs(p - v), std::abs(q - v));
+                                          length_bound(p - v), length_bound(q - v));
   return std::max(by_ends, by_segment);
 }
 
@@ -328,28 +344,28 @@ double separation_allowance(const Poly& moving, const Poly& fixed, bool moving_k
     return poly.vertex(static_cast<std::size_t>(i % poly.size()));
   };
   // No vertex of either inside the other.
-  for (int j = 0; j < f && allowance > 0; ++j) {
+  for (int j = 0; j < f && allowance >= useful_allowance; ++j) {
     allowance = std::min(allowance, stays_outside(moving, at(fixed, j)));
   }
-  for (int i = 0; i < m && allowance > 0; ++i) {
+  for (int i = 0; i < m && allowance >= useful_allowance; ++i) {
     allowance = std::min(allowance, stays_outside(fixed, at(moving, i)));
   }
   // No edge of either crossing an edge of the other, asked as each side
   // asks it: moving.crosses_segment(fixed edge) goes over the moving edges,
   // fixed.crosses_segment(moving edge) over the fixed ones, with the
   // products taken from different ends.
-  for (int i = 0; i < m && allowance > 0; ++i) {
+  for (int i = 0; i < m && allowance >= useful_allowance; ++i) {
     const Point& a = at(moving, i);
     const Point& b = at(moving, i + 1);
-    for (int j = 0; j < f && allowance > 0; ++j) {
+    for (int j = 0; j < f && allowance >= useful_allowance; ++j) {
       const Point& c = at(fixed, j);
       const Point& d = at(fixed, j + 1);
       const bool parallel = parallel_for_good(b - a, d - c, moving_keeps_axes);
-      allowance = std::min(allowance, edge_clear(c, d, a, b, parallel));
-      allowance = std::min(allowance, edge_clear(a, b, c, d, parallel));
+      allowance = std::min(allowance, edge_clear(c, d, a, b, parallel, allowance));
+      allowance = std::min(allowance, edge_clear(a, b, c, d, parallel, allowance));
     }
   }
-  if (!(allowance > allowance_slack)) return 0;
+  if (!(allowance >= useful_allowance)) return 0;
   return allowance - allowance_slack;
 }
 

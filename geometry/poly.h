@@ -67,7 +67,8 @@ bool outlines_overlap(const Poly& mine, const Poly& theirs);
 // vector no longer than the result (an outline rebuilt by build_from from
 // the same box with its centre moved by that vector is one), the overlap
 // test, rounding and tolerances included, answers false. 0 when that
-// cannot be shown: the outlines overlap or come near it, either has fewer
+// cannot be shown or would be below a twentieth of a pixel: the outlines
+// overlap or come near it, either has fewer
 // than three vertices, a coordinate lies beyond 8192 or is not finite.
 //
 // Two edges in a line, or nearly, are where the test's tolerances decide,

@@ -93,7 +93,7 @@ void Simulate::search(SceneBase& scene, std::string_view label, int hittable) {
     }
     const Poly& theirs = outlines.outline(other);
     if (!outlines_overlap(body_outline, theirs)) {
-      if (!kept_clear) {
+      if (!kept_clear && clearances_.worth_measuring(c, other_box, centre)) {
         clearances_.keep(c, other_box, centre,
                          separation_allowance(body_outline, theirs, clearances_.body_keeps_axes()));
       }
@@ -131,7 +131,7 @@ void Simulate::Clearances::use_body(const Obj& body) {
 bool Simulate::Clearances::clear(int id, const Box& candidate, Point centre) const {
   if (id < 0 || static_cast<std::size_t>(id) >= kept_.size()) return false;
   const Kept& k = kept_[static_cast<std::size_t>(id)];
-  if (k.epoch != epoch_ || !same_box(k.candidate, candidate)) return false;
+  if (k.epoch != epoch_ || !(k.allowance > 0) || !same_box(k.candidate, candidate)) return false;
   const double dx = centre.real() - k.centre.real();
   const double dy = centre.imag() - k.centre.imag();
   // The allowance is already short of the true one by far more than this
@@ -139,15 +139,21 @@ bool Simulate::Clearances::clear(int id, const Box& candidate, Point centre) con
   return dx * dx + dy * dy <= k.allowance * k.allowance;
 }
 
+bool Simulate::Clearances::worth_measuring(int id, const Box& candidate, Point centre) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= kept_.size()) return true;
+  const Kept& k = kept_[static_cast<std::size_t>(id)];
+  if (k.epoch != epoch_ || k.allowance >= small_allowance) return true;
+  if (!same_box(k.candidate, candidate)) return true;
+  const double dx = centre.real() - k.centre.real();
+  const double dy = centre.imag() - k.centre.imag();
+  return dx * dx + dy * dy >= remeasure_distance * remeasure_distance;
+}
+
 void Simulate::Clearances::keep(int id, const Box& candidate, Point centre, double allowance) {
   if (id < 0) return;
   const auto index = static_cast<std::size_t>(id);
   if (index >= kept_.size()) kept_.resize(index + 1);
   Kept& k = kept_[index];
-  if (!(allowance > 0)) {
-    k.epoch = 0;
-    return;
-  }
   k.epoch = epoch_;
   k.candidate = candidate;
   k.centre = centre;

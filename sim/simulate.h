@@ -96,11 +96,20 @@ class Simulate {
     bool body_keeps_axes() const { return keeps_axes_; }
     // Whether the body at that centre certainly misses the candidate.
     bool clear(int id, const Box& candidate, Point centre) const;
+    // Whether a miss is worth measuring the clearance of: not when the last
+    // measure of this candidate, near here, found less than a pixel (a body
+    // sliding along the pile stays that near the blocks under it, and the
+    // measure costs several outline tests). Only saves work; a clearance
+    // kept is always measured.
+    bool worth_measuring(int id, const Box& candidate, Point centre) const;
+    // A clearance of 0 keeps only the note that it was measured.
     void keep(int id, const Box& candidate, Point centre, double allowance);
     void note_spared() { ++spared_; }
     long long spared() const { return spared_; }
 
    private:
+    static constexpr double small_allowance = 1;
+    static constexpr double remeasure_distance = 4;
     struct Kept {
       std::uint64_t epoch = 0;
       Box candidate;

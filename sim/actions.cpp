@@ -211,6 +211,7 @@ void run_actions(Obj& object) {
     }
   }
   Simulate& probe = cache.motion_probe(object);
+  probe.measure_clearances(true);
   move_sideways(object, probe);
   move_vertically(object, probe);
 }

@@ -93,7 +93,7 @@ void Simulate::search(SceneBase& scene, std::string_view label, int hittable) {
     }
     const Poly& theirs = outlines.outline(other);
     if (!outlines_overlap(body_outline, theirs)) {
-      if (!kept_clear && clearances_.worth_measuring(c, other_box, centre)) {
+      if (!kept_clear && measure_clearances_ && clearances_.worth_measuring(c, other_box, centre)) {
         clearances_.keep(c, other_box, centre,
                          separation_allowance(body_outline, theirs, clearances_.body_keeps_axes()));
       }
@@ -139,11 +139,20 @@ bool Simulate::Clearances::clear(int id, const Box& candidate, Point centre) con
   return dx * dx + dy * dy <= k.allowance * k.allowance;
 }
 
-bool Simulate::Clearances::worth_measuring(int id, const Box& candidate, Point centre) const {
-  if (id < 0 || static_cast<std::size_t>(id) >= kept_.size()) return true;
-  const Kept& k = kept_[static_cast<std::size_t>(id)];
-  if (k.epoch != epoch_ || k.allowance >= small_allowance) return true;
-  if (!same_box(k.candidate, candidate)) return true;
+bool Simulate::Clearances::worth_measuring(int id, const Box& candidate, Point centre) {
+  if (id < 0) return false;
+  const auto index = static_cast<std::size_t>(id);
+  if (index >= kept_.size()) kept_.resize(index + 1);
+  Kept& k = kept_[index];
+  if (k.epoch != epoch_ || !same_box(k.candidate, candidate)) {
+    k.epoch = epoch_;
+    k.candidate = candidate;
+    k.centre = centre;
+    k.allowance = 0;
+    k.measured = false;
+    return false;
+  }
+  if (!k.measured || k.allowance >= small_allowance) return true;
   const double dx = centre.real() - k.centre.real();
   const double dy = centre.imag() - k.centre.imag();
   return dx * dx + dy * dy >= remeasure_distance * remeasure_distance;
@@ -155,6 +164,7 @@ void Simulate::Clearances::keep(int id, const Box& candidate, Point centre, doub
   if (index >= kept_.size()) kept_.resize(index + 1);
   Kept& k = kept_[index];
   k.epoch = epoch_;
+  k.measured = true;
   k.candidate = candidate;
   k.centre = centre;
   k.allowance = allowance;

@@ -73,6 +73,11 @@ class Simulate {
   const Obj& body() const { return body_; }
   int hit_count() const { return static_cast<int>(hit_list_.size()); }
   const std::vector<int>& hit_list() const { return hit_list_; }
+  // Whether misses are measured for clearances (see Clearances below): worth
+  // it for the probe that follows a body pixel by pixel, not for one asked
+  // once or a few times about a body that stays. Off at first; kept ones are
+  // used either way.
+  void measure_clearances(bool on) { measure_clearances_ = on; }
   // How many outline tests this probe has left out so far because a kept
   // clearance (below) already gave their answer.
   long long spared_tests() const { return clearances_.spared(); }
@@ -96,12 +101,14 @@ class Simulate {
     bool body_keeps_axes() const { return keeps_axes_; }
     // Whether the body at that centre certainly misses the candidate.
     bool clear(int id, const Box& candidate, Point centre) const;
-    // Whether a miss is worth measuring the clearance of: not when the last
-    // measure of this candidate, near here, found less than a pixel (a body
-    // sliding along the pile stays that near the blocks under it, and the
-    // measure costs several outline tests). Only saves work; a clearance
-    // kept is always measured.
-    bool worth_measuring(int id, const Box& candidate, Point centre) const;
+    // Whether a miss is worth measuring the clearance of (the measure costs
+    // several outline tests): only from the second miss of the candidate by
+    // this body, as a body probed once (a block at rest) would never use it,
+    // and not when the last measure, near here, found less than a pixel (a
+    // body sliding along the pile stays that near the blocks under it).
+    // Notes the first miss. Only saves work; a clearance kept is always
+    // measured.
+    bool worth_measuring(int id, const Box& candidate, Point centre);
     // A clearance of 0 keeps only the note that it was measured.
     void keep(int id, const Box& candidate, Point centre, double allowance);
     void note_spared() { ++spared_; }
@@ -115,6 +122,7 @@ class Simulate {
       Box candidate;
       Point centre;
       double allowance = 0;
+      bool measured = false;
     };
     std::vector<Kept> kept_;
     // Kept entries of another epoch are forgotten ones.
@@ -135,6 +143,7 @@ class Simulate {
   // Scratch: the cells the body covers and the ids registered there.
   Part footprint_;
   Clearances clearances_;
+  bool measure_clearances_ = false;
 };
 
 }  // namespace vertil

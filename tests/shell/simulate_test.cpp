@@ -293,6 +293,9 @@ TEST_P(SimulateKeptClearance, AnswersAsAProbeWithNothingKept) {
   block.set_hittable(true);
   const int block_id = put(block);
   Simulate probe(make("player", 100, 100, 30, 30));
+  probe.measure_clearances(true);
+  // The first miss is only noted; the second is measured.
+  ASSERT_EQ(probe.try_at(Point(115, 115), any_label, any_hittable), 0);
   ASSERT_EQ(probe.try_at(Point(115, 115), any_label, any_hittable), 0);
   const long long spared_before = probe.spared_tests();
 
@@ -357,6 +360,7 @@ TEST_F(SimulateTest, NothingIsKeptBesideEdgesNearlyInLine) {
   Obj body = make("player", 100, 100, 30, 30);
   body.set_angle(90);
   Simulate probe(body);
+  probe.measure_clearances(true);
   for (const double x : {115.0, 116.0, 117.0, 116.0}) {
     probe.try_at(Point(x, 115), any_label, any_hittable);
     Simulate fresh(probe.body());

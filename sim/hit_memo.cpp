@@ -116,14 +116,23 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
   return true;
 }
 
+const std::vector<int>* HitMemo::answer_of(SceneBase& scene, const Question& question,
+                                           Answer& answer) {
+  if (!answer.kept) return nullptr;
+  if (still_true(scene, answer)) return &answer.hits;
+  return bring_up_to_date(scene, question, answer) ? &answer.hits : nullptr;
+}
+
 const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& question) {
   if (question.id < 0 || static_cast<std::size_t>(question.id) >= bodies_.size()) return nullptr;
   Body& body = bodies_[static_cast<std::size_t>(question.id)];
-  for (Answer& answer : body.answers) {
-    if (!asks(answer, question)) continue;
-    if (!answer.kept) return nullptr;
-    if (still_true(scene, answer)) return &answer.hits;
-    return bring_up_to_date(scene, question, answer) ? &answer.hits : nullptr;
+  if (asks(body.answers[body.last], question)) {
+    return answer_of(scene, question, body.answers[body.last]);
+  }
+  for (std::size_t i = 0; i < answers_per_body; ++i) {
+    if (i == body.last || !asks(body.answers[i], question)) continue;
+    body.last = i;
+    return answer_of(scene, question, body.answers[i]);
   }
   return nullptr;
 }

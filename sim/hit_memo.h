@@ -126,6 +126,9 @@ class HitMemo {
   struct Body {
     std::array<Answer, answers_per_body> answers;
     std::size_t next = 0;
+    // The answer last asked for, looked at first: a body at rest asks the
+    // same question every frame. (No two answers share a question.)
+    std::size_t last = 0;
   };
 
   // The same bits in every field: an outline built from one is the one
@@ -136,6 +139,8 @@ class HitMemo {
   // Brings a kept answer up to date (see above); false, leaving it as it
   // was, when a neighbour is placed for its draw.
   bool bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer);
+  // The list of an answer to the question, checked and brought up to date.
+  const std::vector<int>* answer_of(SceneBase& scene, const Question& question, Answer& answer);
 
   std::vector<Body> bodies_;
   // Scratch for bring_up_to_date, kept for their buffers.

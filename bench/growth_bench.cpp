@@ -50,6 +50,15 @@ void frame(HeadlessKit& kit, Loop& scene) {
   scene.end_frame();
 }
 
+// The frames that are timed, under a name of their own, so that an
+// instruction count can take them alone, without the countdown in which the
+// laid blocks land and scan their neighbours once:
+//   valgrind --tool=callgrind --toggle-collect='*timed_frame*'
+//       ./bench/vertil_bench --benchmark_filter=FrameCostByBlocks/120/
+[[gnu::noinline]] void timed_frame(HeadlessKit& kit, Loop& scene) {
+  frame(kit, scene);
+}
+
 // A mode A game on the headless kit with `blocks` blocks laid in its well,
 // before its countdown.
 class RestingWell {
@@ -89,7 +98,7 @@ void BM_FrameCostByBlocks(benchmark::State& state) {
     double total = 0;
     for (int f = 0; f < timed_frames; ++f) {
       const double start = cpu_seconds();
-      frame(kit, scene);
+      timed_frame(kit, scene);
       const double spent = cpu_seconds() - start;
       total += spent;
       worst = std::max(worst, spent);
@@ -149,7 +158,7 @@ void BM_FrameCostOneMovingAmong120(benchmark::State& state) {
     for (int f = 0; f < timed_frames; ++f) {
       scene.object(slider_id).set_real("action_moveCount", 1);
       const double start = cpu_seconds();
-      frame(kit, scene);
+      timed_frame(kit, scene);
       const double spent = cpu_seconds() - start;
       total += spent;
       worst = std::max(worst, spent);

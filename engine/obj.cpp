@@ -1,5 +1,7 @@
 #include "engine/obj.h"
 
+#include <bit>
+
 #include "engine/scene_base.h"
 #include "geometry/geometry.h"
 #include "platform/kit.h"
@@ -23,7 +25,16 @@ Obj::Obj(SceneBase* owner)
     : Obj(owner, "default", "default", nullptr, 0, 0, nominal_size, nominal_size, 0) {}
 
 Obj* Obj::window() {
-  return owner_ == nullptr ? nullptr : owner_->window(window_name_);
+  if (owner_ == nullptr) return nullptr;
+  // Stamps are unique among every table of the process, so one taken from
+  // another owner (this object copied or moved to another scene) never
+  // matches.
+  const std::uint64_t stamp = owner_->window_stamp();
+  if (stamp != window_stamp_) {
+    window_found_ = owner_->window(window_name_);
+    window_stamp_ = stamp;
+  }
+  return window_found_;
 }
 
 Core* Obj::hub() {
@@ -38,11 +49,13 @@ void Obj::set_scene(SceneBase* scene) {
 void Obj::set_x_span(double left, double width) {
   position_.real(left + width / 2);
   if (width != 0) width_ = width;
+  changes_.bump();
 }
 
 void Obj::set_y_span(double top, double height) {
   position_.imag(top + height / 2);
   if (height != 0) height_ = height;
+  changes_.bump();
 }
 
 double Obj::move_x(double dx) {
@@ -56,6 +69,7 @@ double Obj::move_y(double dy) {
 }
 
 double Obj::turn(double d) {
+  changes_.bump();
   return angle_ = normalize_deg(angle_ + d);
 }
 
@@ -104,12 +118,39 @@ void Obj::draw(int p) {
   w->call_placed(*this, f);
 }
 
+Obj::Placement::Placement(Obj& member)
+    : member_(member),
+      outer_(!member.changes_.placed()),
+      home_(member.position_),
+      before_(member.changes_.value()) {
+  if (outer_) member_.changes_.set_placed();
+  expected_ = member_.changes_.value();
+}
+
+void Obj::Placement::shift(double dx, double dy) {
+  member_.move_x(dx);
+  member_.move_y(dy);
+  expected_ += 2;
+}
+
+Obj::Placement::~Placement() {
+  if (!outer_) return;
+  const bool home = std::bit_cast<std::uint64_t>(member_.position_.real()) ==
+                        std::bit_cast<std::uint64_t>(home_.real()) &&
+                    std::bit_cast<std::uint64_t>(member_.position_.imag()) ==
+                        std::bit_cast<std::uint64_t>(home_.imag());
+  if (home && member_.changes_.value() == expected_) {
+    member_.changes_.restore(before_);
+  } else {
+    member_.changes_.clear_placed();
+  }
+}
+
 void Obj::call_placed(Obj& member, Callback f) {
-  member.move_x(left());
-  member.move_y(top());
+  Placement placement(member);
+  placement.shift(left(), top());
   f(member);
-  member.move_x(-left());
-  member.move_y(-top());
+  placement.shift(-left(), -top());
 }
 
 bool Obj::overlaps_box(const Obj& other) const {
@@ -152,6 +193,7 @@ void Obj::update_partition() {
 void Obj::move_along(double angle, double distance) {
   position_.real(position_.real() + cos_deg(angle) * distance);
   position_.imag(position_.imag() + sin_deg(angle) * distance);
+  changes_.bump();
 }
 
 Obj Obj::moved_copy(double angle, double distance) const {
@@ -163,6 +205,7 @@ Obj Obj::moved_copy(double angle, double distance) const {
 Obj Obj::turned_copy(double d) const {
   Obj copy = *this;
   copy.angle_ = normalize_deg(angle_ + d);
+  copy.changes_.bump();
   return copy;
 }
 

@@ -9,6 +9,7 @@
 // 0 init, 1 draw, 2 step, 3 overlay, 4 finish.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/part.h"
@@ -18,6 +19,7 @@
 namespace vertil {
 
 class Core;
+class DivGraph;
 class Graphs;
 class Obj;
 class SceneBase;
@@ -43,6 +45,41 @@ inline constexpr int in_table = 3;
 // point: the centre lands at (left, top) to within 1e-10.
 inline constexpr double nominal_size = 1e-10;
 
+// How many times the fields a probe reads of an object have changed. An
+// object assigned over counts as changed: its count moves past both its own
+// and the source's, so a count seen once at an address is never seen there
+// again after a change. A copy starts with the source's count (it lives at
+// another address).
+//
+// An object placed in screen coordinates for its draw (Obj::Placement) has
+// the placed bit set on top of its count, so no count read then equals one
+// read outside a draw; when the draw leaves it as it found it, the count
+// returns to where it was, so drawing alone never counts as a change.
+class ChangeCount {
+ public:
+  static constexpr std::uint64_t placed_bit = std::uint64_t{1} << 63;
+
+  ChangeCount() = default;
+  ChangeCount(const ChangeCount& other) : count_(other.count_ & ~placed_bit) {}
+  ChangeCount& operator=(const ChangeCount& other) noexcept {
+    const std::uint64_t own = count_ & ~placed_bit;
+    const std::uint64_t source = other.count_ & ~placed_bit;
+    count_ = ((own > source ? own : source) + 1) | (count_ & placed_bit);
+    return *this;
+  }
+  ~ChangeCount() = default;
+  void bump() { ++count_; }
+  std::uint64_t value() const { return count_; }
+  bool placed() const { return (count_ & placed_bit) != 0; }
+  // For Obj::Placement only.
+  void set_placed() { count_ |= placed_bit; }
+  void restore(std::uint64_t unplaced) { count_ = unplaced; }
+  void clear_placed() { count_ &= ~placed_bit; }
+
+ private:
+  std::uint64_t count_ = 0;
+};
+
 class Obj : public Values {
  public:
   // Sets the fields, then places the centre with set_x_span(left, width)
@@ -59,7 +96,9 @@ class Obj : public Values {
   virtual ~Obj() = default;
 
   // The window the object belongs to (for a window or scene: itself). Null
-  // when the window name names no open window.
+  // when the window name names no open window. Found by name once and kept
+  // while the name and the owner's window table stay as they were (see
+  // SceneBase::window_stamp).
   virtual Obj* window();
   virtual Core* hub();
   void set_owner(SceneBase* p) { owner_ = p; }
@@ -70,18 +109,30 @@ class Obj : public Values {
 
   void set_kind(int k) { kind_ = k; }
   int kind() const { return kind_; }
-  void set_window_name(std::string s) { window_name_ = std::move(s); }
+  void set_window_name(std::string s) {
+    window_name_ = std::move(s);
+    window_stamp_ = 0;
+  }
   const std::string& window_name() const { return window_name_; }
   void set_layer(std::string s) { layer_ = std::move(s); }
   const std::string& layer() const { return layer_; }
-  void set_label(std::string s) { label_ = std::move(s); }
+  void set_label(std::string s) {
+    label_ = std::move(s);
+    changes_.bump();
+  }
   const std::string& label() const { return label_; }
   void set_callback_name(std::string s) { callback_name_ = std::move(s); }
   const std::string& callback_name() const { return callback_name_; }
-  void set_id(int i) { id_ = i; }
+  void set_id(int i) {
+    id_ = i;
+    changes_.bump();
+  }
   // A scene answers its slot count instead.
   virtual int id() const { return id_; }
-  void set_ended(bool b) { ended_ = b; }
+  void set_ended(bool b) {
+    ended_ = b;
+    changes_.bump();
+  }
   bool ended() const { return ended_; }
   void set_asleep(bool b) { asleep_ = b; }
   bool asleep() const { return asleep_; }
@@ -94,30 +145,53 @@ class Obj : public Values {
   virtual bool follow_view() const { return follow_view_; }
 
   Point position() const { return position_; }
-  Point& position_ref() { return position_; }
-  void set_position(Point p) { position_ = p; }
-  void move(double dx, double dy) { position_ += Point(dx, dy); }
+  void set_position(Point p) {
+    position_ = p;
+    changes_.bump();
+  }
+  void move(double dx, double dy) {
+    position_ += Point(dx, dy);
+    changes_.bump();
+  }
   // x = left + width / 2; a width of 0 keeps the stored width.
   void set_x_span(double left, double width);
   double x() const { return position_.real(); }
   double left() const { return x() - scale_ * width_ / 2; }
   double right() const { return x() + scale_ * width_ / 2; }
   double move_x(double dx);
-  void set_shape(int k) { shape_ = k; }
+  void set_shape(int k) {
+    shape_ = k;
+    changes_.bump();
+  }
   int shape() const { return shape_; }
   void set_y_span(double top, double height);
   double y() const { return position_.imag(); }
   double top() const { return y() - scale_ * height_ / 2; }
   double bottom() const { return y() + scale_ * height_ / 2; }
   double move_y(double dy);
-  void set_width(double w) { width_ = w; }
+  void set_width(double w) {
+    width_ = w;
+    changes_.bump();
+  }
   double width() const { return width_; }
-  void set_height(double h) { height_ = h; }
+  void set_height(double h) {
+    height_ = h;
+    changes_.bump();
+  }
   double height() const { return height_; }
-  void set_scale(double s) { scale_ = s; }
+  void set_scale(double s) {
+    scale_ = s;
+    changes_.bump();
+  }
   double scale() const { return scale_; }
-  double add_scale(double d) { return scale_ += d; }
-  void set_angle(double a) { angle_ = a; }
+  double add_scale(double d) {
+    changes_.bump();
+    return scale_ += d;
+  }
+  void set_angle(double a) {
+    angle_ = a;
+    changes_.bump();
+  }
   double angle() const { return angle_; }
   // The box an outline of the object is built from.
   Box box() const { return Box{position_, width_, height_, scale_, angle_, shape_}; }
@@ -126,6 +200,7 @@ class Obj : public Values {
   void set_image(std::string name, int cell) {
     image_ = std::move(name);
     cell_ = cell;
+    picture_stamp_ = 0;
   }
   const std::string& image() const { return image_; }
   void set_cell(int i) { cell_ = i; }
@@ -137,9 +212,44 @@ class Obj : public Values {
   void set_mirrored(bool b) { mirrored_ = b; }
   bool mirrored() const { return mirrored_; }
   bool toggle_mirrored() { return mirrored_ = !mirrored_; }
-  void set_hittable(bool b) { hittable_ = b; }
+  void set_hittable(bool b) {
+    hittable_ = b;
+    changes_.bump();
+  }
   bool hittable() const { return hittable_; }
-  bool toggle_hittable() { return hittable_ = !hittable_; }
+  bool toggle_hittable() {
+    changes_.bump();
+    return hittable_ = !hittable_;
+  }
+  // Moves on with every change of what a probe reads of the object: its
+  // id, ended flag, label, hittable flag, centre, width, height, scale,
+  // angle and shape (every setter of those, and assigning another object
+  // over this one). Equal counts read at one address mean none of those
+  // fields changed in between. While the object is placed for its draw the
+  // count has ChangeCount::placed_bit set (see Placement).
+  std::uint64_t changes() const { return changes_.value(); }
+
+  // An object moved into screen coordinates for its draw and back: the
+  // moves are made through shift (move_x, then move_y), and when the
+  // placement ends with the centre's bits where they were and nothing else
+  // changed in between, the change count is what it was before. Meanwhile
+  // the count carries the placed bit. A placement of an object already
+  // placed counts its moves as plain changes.
+  class Placement {
+   public:
+    explicit Placement(Obj& member);
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
+    ~Placement();
+    void shift(double dx, double dy);
+
+   private:
+    Obj& member_;
+    bool outer_;
+    Point home_;
+    std::uint64_t before_;
+    std::uint64_t expected_;
+  };
   int age() const { return age_; }
   int add_age(int d) { return age_ += d; }
 
@@ -203,6 +313,10 @@ class Obj : public Values {
   const Part& footprint() const { return footprint_; }
 
  protected:
+  // The entry of the object's image in that table: found by name once and
+  // kept while the name and the table stay as they were (Graphs::stamp).
+  DivGraph& picture_in(Graphs& images);
+
   // Runs the member's callback with the member placed in screen
   // coordinates through this object as its window: moved by this object's
   // top-left corner and back. A window with a view (Cwindow) draws through
@@ -238,7 +352,16 @@ class Obj : public Values {
   bool hittable_ = false;
   int shape_ = 0;
   int age_ = 0;
+  ChangeCount changes_;
   Part footprint_;
+  // The window of window_name_ as found in the owner's table in the state
+  // window_stamp_ names (0: not looked up since the name changed). A copy
+  // keeps them: it has the same owner and name.
+  Obj* window_found_ = nullptr;
+  std::uint64_t window_stamp_ = 0;
+  // The same for the entry of image_ in a picture table.
+  DivGraph* picture_ = nullptr;
+  std::uint64_t picture_stamp_ = 0;
 };
 
 }  // namespace vertil

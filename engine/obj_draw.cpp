@@ -53,6 +53,17 @@ Point text_origin(Obj& box, double w, double h) {
 
 }  // namespace
 
+DivGraph& Obj::picture_in(Graphs& images) {
+  // The table's stamp is unique among every table's states, so one kept
+  // from another table never matches.
+  const std::uint64_t stamp = images.stamp();
+  if (stamp != picture_stamp_) {
+    picture_ = &images.entry(image_);
+    picture_stamp_ = stamp;
+  }
+  return *picture_;
+}
+
 void Obj::draw_shape(int colour, bool fill) {
   draw_shape_as(shape_, colour, fill);
 }
@@ -80,7 +91,7 @@ void Obj::draw_image_with(Graphs& images) {
                                    trunc(corners[1].real()), trunc(corners[1].imag()),
                                    trunc(corners[2].real()), trunc(corners[2].imag()),
                                    trunc(corners[3].real()), trunc(corners[3].imag()),
-                                   images.handle(image_, cell_), transparent_ ? 1 : 0);
+                                   picture_in(images).handle(cell_), transparent_ ? 1 : 0);
 }
 
 void Obj::draw_image() {
@@ -89,7 +100,7 @@ void Obj::draw_image() {
 
 void Obj::draw_image_rotated_with(Graphs& images) {
   hub()->kit().kit_draw_image_rotated(trunc(x()), trunc(y()), scale_, deg_to_rad(angle_),
-                                      images.handle(image_, cell_), transparent_ ? 1 : 0,
+                                      picture_in(images).handle(cell_), transparent_ ? 1 : 0,
                                       mirrored_ ? 1 : 0);
 }
 

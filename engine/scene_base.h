@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/partition.h"
+#include "resources/table_stamp.h"
 
 namespace vertil {
 
@@ -34,10 +35,17 @@ class SceneBase : public Partition {
 
   // The open window of that name ("" is the scene itself), or null.
   virtual Obj* window(const std::string& name) = 0;
+  // While this is unchanged, window(name) gives what it gave before for
+  // every name: the scene renews it whenever a window enters or leaves its
+  // table (and a copy of the scene has its own).
+  std::uint64_t window_stamp() const { return window_stamp_.value(); }
   // The resource hub the scene runs on.
   virtual Core* hub() = 0;
   // The object with that id. Throws std::out_of_range ("vector:: at(size_t)")
-  // for an id outside the object table, negative ids too.
+  // for an id outside the object table, negative ids too. An id names one
+  // place in the table for the scene's whole life: the reference stays
+  // valid while the scene lives, and an id reused after a destroy names the
+  // same place, assigned over (so its Obj::changes count moves).
   virtual Obj& object(int id) = 0;
   // Ends the object now; it leaves the tables at the scene's next flush.
   virtual void destroy_object_at(int id) = 0;
@@ -50,9 +58,12 @@ class SceneBase : public Partition {
   // For a scene that copies itself: the same partition, a clone of the cache.
   SceneBase(const SceneBase& source)
       : Partition(source), cache_(source.cache_ ? source.cache_->clone() : nullptr) {}
+  // For the implementation: a window entered or left the table.
+  void windows_changed() { window_stamp_.renew(); }
 
  private:
   std::unique_ptr<Cache> cache_;
+  TableStamp window_stamp_;
 };
 
 }  // namespace vertil

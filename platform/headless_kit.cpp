@@ -1,6 +1,6 @@
 #include "platform/headless_kit.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include "platform/os_files.h"
 #include "platform/picture_header.h"
@@ -21,7 +21,7 @@ int clamp_level(int level) {
 constexpr std::size_t picture_limit = 64u << 20;
 
 // The size a PNG or JPEG declares, read from its header as the real kit
-// does, so a headless load costs no decoding; other formats are decoded for
+// does, so a headless load costs no decoding; other formats (BMP) are decoded for
 // their size and their pixels let go.
 bool read_image_size(const std::string& path, int& width, int& height) {
   std::string bytes;
@@ -36,7 +36,7 @@ bool read_image_size(const std::string& path, int& width, int& height) {
     return true;
   }
   if (header.format != PictureFormat::other) return false;
-  SDL_Surface* surface = IMG_Load(native_path(path).c_str());
+  SDL_Surface* surface = SDL_LoadBMP(native_path(path).c_str());
   if (surface == nullptr) return false;
   width = surface->w;
   height = surface->h;

@@ -1,6 +1,7 @@
 // The kit on a real machine: an SDL2 window with a 640 x 480 picture scaled
-// to it, SDL2_image pictures, sound mixed by the kit on SDL's audio device,
-// SDL2_ttf text, keyboard, mouse and the first game controller.
+// to it, PNG and JPEG pictures read by libpng and libjpeg (BMP by SDL),
+// sound mixed by the kit on SDL's audio device, SDL2_ttf text, keyboard,
+// mouse and the first game controller.
 //
 // Everything is drawn into a 640 x 480 screen in memory by SDL's software
 // renderer (no OpenGL is needed); kit_flip_screen copies it into the window

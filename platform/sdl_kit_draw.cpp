@@ -1,13 +1,13 @@
 #include "platform/sdl_kit.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "platform/picture_writing.h"
 #include "platform/sdl_kit_state.h"
 
 namespace vertil {
@@ -16,9 +16,9 @@ using sdl::blend_alpha;
 using sdl::blend_none;
 using sdl::blend_subtract;
 using sdl::blue_of;
+using sdl::Form;
 using sdl::green_of;
 using sdl::Image;
-using sdl::make_solid;
 using sdl::red_of;
 using sdl::Sheet;
 
@@ -191,12 +191,14 @@ int SdlKit::Impl::draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect
 int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRect& target,
                              double degrees, SDL_RendererFlip flip) {
   Sheet& sheet = *image.sheet;
-  if (!use_sheet(sheet)) return -1;
   const bool full_strength = blend_mode != blend_subtract && current_alpha() == 255;
   const bool plain = degrees == 0.0 && flip == SDL_FLIP_NONE &&
                      target.w == static_cast<float>(image.source.w) &&
                      target.h == static_cast<float>(image.source.h) &&
                      target.x == std::floor(target.x) && target.y == std::floor(target.y);
+  const Form wanted =
+      !transparent ? Form::opaque : (plain && full_strength ? Form::runs : Form::see_through);
+  if (!use_sheet(sheet, wanted)) return -1;
   if (plain && full_strength && transparent && sheet.look == Sheet::Look::see_through) {
     SDL_Surface* runs = runs_of(sheet);
     if (runs == nullptr) return -1;
@@ -234,12 +236,16 @@ int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRe
       covers_screen && flip == SDL_FLIP_NONE && target.x == 0.0f && target.y == 0.0f &&
       image.source.w == screen_width && image.source.h == screen_height &&
       target.w == static_cast<float>(screen_width) && target.h == static_cast<float>(screen_height);
-  if (backdrop && restore_backdrop(image, texture)) return 0;
+  if (backdrop && restore_backdrop(image, texture)) {
+    note_backdrop(image.sheet, sdl::settled_backdrop_flips);
+    return 0;
+  }
   const int result =
       draw_texture(texture, opaque, image.source, target, degrees, flip, covers_screen);
   if (backdrop && result == 0) {
     changes.set_covered(ScreenCover{texture, image.source.x, image.source.y});
     cover_sheet = image.sheet;
+    note_backdrop(image.sheet, sdl::settled_backdrop_flips);
   } else if (covers_screen) {
     changes.forget();
   }
@@ -485,10 +491,11 @@ int SdlKit::save_screen_png(const std::string& path) {
   Impl& k = *impl_;
   if (!k.ready()) return -1;
   k.settle();
-  sdl::Ptr<SDL_Surface> shot(SDL_DuplicateSurface(k.frame.get()));
-  if (!shot) return -1;
-  make_solid(shot.get());
-  return IMG_SavePNG(shot.get(), native_path(path).c_str()) == 0 ? 0 : -1;
+  const SDL_Surface& shot = *k.frame;
+  return write_png(native_path(path), shot.w, shot.h,
+                   static_cast<const std::uint32_t*>(shot.pixels), shot.pitch)
+             ? 0
+             : -1;
 }
 
 }  // namespace vertil

@@ -1,14 +1,15 @@
 #include "platform/sdl_kit.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 
+#include "platform/picture_decoding.h"
 #include "platform/picture_header.h"
 #include "platform/sdl_kit_state.h"
 
@@ -27,42 +28,15 @@ std::optional<FileStamp> stamp_of(const std::string& path) {
   return stamp;
 }
 
-void make_solid(SDL_Surface* pixels) {
-  for (int y = 0; y < pixels->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
-    for (int x = 0; x < pixels->w; ++x) row[x] |= 0xFF000000U;
-  }
-}
-
 }  // namespace sdl
 
 using sdl::FileStamp;
+using sdl::Form;
 using sdl::Image;
-using sdl::make_solid;
 using sdl::Sheet;
 using sdl::stamp_of;
 
 namespace {
-
-// The file's pixels as ARGB8888 with the colour-key colour made clear, or
-// null; `look` tells whether any pixel is less than solid.
-sdl::Ptr<SDL_Surface> decode_keyed(const std::string& path, int trans_colour, Sheet::Look& look) {
-  const sdl::Ptr<SDL_Surface> loaded(IMG_Load(native_path(path).c_str()));
-  if (!loaded) return nullptr;
-  sdl::Ptr<SDL_Surface> pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!pixels) return nullptr;
-  const Uint32 key = static_cast<Uint32>(trans_colour & 0xFFFFFF);
-  bool see_through = false;
-  for (int y = 0; y < pixels->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
-    for (int x = 0; x < pixels->w; ++x) {
-      if ((row[x] & 0xFFFFFFU) == key) row[x] = key;  // alpha 0
-      if ((row[x] >> 24) != 0xFFU) see_through = true;
-    }
-  }
-  look = see_through ? Sheet::Look::see_through : Sheet::Look::solid;
-  return pixels;
-}
 
 bool read_whole_file(const std::string& path, std::string& bytes) {
   std::ifstream file(native_path(path), std::ios::binary | std::ios::ate);
@@ -74,26 +48,229 @@ bool read_whole_file(const std::string& path, std::string& bytes) {
   return static_cast<bool>(file.read(bytes.data(), size));
 }
 
-// A texture of the given layout holding the 32-bit pixels as they are: the
-// renderer keeps its own copy, so the decoded pixels can go right after.
-sdl::Ptr<SDL_Texture> make_texture(SDL_Renderer* renderer, const SDL_Surface* pixels,
-                                   Uint32 format) {
-  sdl::Ptr<SDL_Texture> texture(
-      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h));
-  if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels->pixels, pixels->pitch) != 0) {
-    return nullptr;
+// Any other format the file may be in: BMP, read by SDL itself.
+bool decode_other(const std::string& bytes, PixelRows& rows) {
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (source == nullptr) return false;
+  const sdl::Ptr<SDL_Surface> loaded(SDL_LoadBMP_RW(source, 1));
+  if (!loaded) return false;
+  const sdl::Ptr<SDL_Surface> pixels(
+      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!pixels || !rows.start(pixels->w, pixels->h)) return false;
+  for (int y = 0; y < pixels->h; ++y) {
+    const auto* from = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
+    std::memcpy(rows.row(y), from, static_cast<std::size_t>(pixels->w) * 4);
+    if (!rows.finished(y)) return false;
   }
-  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-  return texture;
+  return true;
+}
+
+bool decode_bytes(const std::string& bytes, PixelRows& rows) {
+  switch (read_picture_header(bytes).format) {
+    case PictureFormat::png:
+      return decode_png(bytes, rows);
+    case PictureFormat::jpeg:
+      return decode_jpeg(bytes, rows);
+    case PictureFormat::other:
+      break;
+  }
+  return decode_other(bytes, rows);
+}
+
+bool decode_file(const std::string& path, PixelRows& rows) {
+  std::string bytes;
+  return read_whole_file(path, bytes) && decode_bytes(bytes, rows);
+}
+
+// Rows into a plain ARGB surface.
+class SurfaceRows final : public PixelRows {
+ public:
+  bool start(int width, int height) override {
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    return surface_ != nullptr;
+  }
+  std::uint32_t* row(int y) override {
+    return reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface_->pixels) +
+                                            y * surface_->pitch);
+  }
+  bool finished(int) override { return true; }
+  sdl::Ptr<SDL_Surface> take() { return std::move(surface_); }
+
+ private:
+  sdl::Ptr<SDL_Surface> surface_;
+};
+
+// The form a first draw wants, in the look it has, as the rows come: the
+// solid texture, until a row shows a pixel that is not solid and the wanted
+// form is a see-through one; what was decoded so far is then moved over.
+// The colour key is applied as the rows are finished; a solid texture gets
+// full alpha on every pixel.
+class FormRows final : public PixelRows {
+ public:
+  FormRows(SDL_Renderer* renderer, Uint32 solid_format, int trans_colour, Sheet::Look look,
+           Form wanted)
+      : renderer_(renderer),
+        solid_format_(solid_format),
+        key_(static_cast<Uint32>(trans_colour & 0xFFFFFF)),
+        look_(look),
+        wanted_(wanted) {}
+  ~FormRows() override { unlock(); }
+  FormRows(const FormRows&) = delete;
+  FormRows& operator=(const FormRows&) = delete;
+
+  bool start(int width, int height) override {
+    width_ = width;
+    height_ = height;
+    Form first = wanted_;
+    if (look_ == Sheet::Look::unknown) first = Form::opaque;
+    return make(first);
+  }
+
+  std::uint32_t* row(int y) override {
+    rows_seen_ = std::max(rows_seen_, y + 1);
+    return reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_);
+  }
+
+  bool finished(int y) override {
+    std::uint32_t* pixels = row(y);
+    bool see_through = false;
+    for (int x = 0; x < width_; ++x) {
+      if ((pixels[x] & 0xFFFFFFU) == key_) pixels[x] = key_;  // alpha 0
+      if ((pixels[x] >> 24) != 0xFFU) see_through = true;
+    }
+    if (see_through && !found_see_through_) {
+      found_see_through_ = true;
+      if (form_ == Form::opaque && wanted_ != Form::opaque && look_ == Sheet::Look::unknown &&
+          !move_to(wanted_)) {
+        return false;
+      }
+      pixels = row(y);
+    }
+    if (form_ == Form::opaque) {
+      for (int x = 0; x < width_; ++x) pixels[x] |= 0xFF000000U;
+    }
+    return true;
+  }
+
+  // Once every row is finished: what was decoded, in its form.
+  void finish(Sheet& sheet) {
+    unlock();
+    if (sheet.look == Sheet::Look::unknown) {
+      sheet.look = found_see_through_ ? Sheet::Look::see_through : Sheet::Look::solid;
+    }
+    switch (form_) {
+      case Form::runs:
+        SDL_SetSurfaceBlendMode(surface_.get(), SDL_BLENDMODE_BLEND);
+        // Coded at its first blit, which also frees the plain pixels.
+        SDL_SetSurfaceRLE(surface_.get(), 1);
+        sheet.runs = std::move(surface_);
+        break;
+      case Form::see_through:
+        sheet.see_through = std::move(texture_);
+        break;
+      case Form::opaque:
+        sheet.opaque = std::move(texture_);
+        break;
+    }
+  }
+
+ private:
+  bool make(Form form) {
+    form_ = form;
+    if (form == Form::runs) {
+      surface_.reset(
+          SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+      if (!surface_) return false;
+      pixels_ = static_cast<Uint8*>(surface_->pixels);
+      pitch_ = surface_->pitch;
+      return true;
+    }
+    const Uint32 format =
+        form == Form::opaque ? solid_format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    // Streaming, so its pixels can be written in place: the renderer keeps
+    // no other copy.
+    texture_.reset(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width_, height_));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture_ || SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return false;
+    locked_ = true;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    pixels_ = static_cast<Uint8*>(pixels);
+    pitch_ = pitch;
+    return true;
+  }
+
+  // The rows so far, into the see-through form.
+  bool move_to(Form form) {
+    unlock();
+    sdl::Ptr<SDL_Texture> old = std::move(texture_);
+    const Uint8* from = pixels_;
+    const int from_pitch = pitch_;
+    if (!make(form)) return false;
+    for (int y = 0; y < rows_seen_; ++y) {
+      std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_,
+                  from + static_cast<std::ptrdiff_t>(y) * from_pitch,
+                  static_cast<std::size_t>(width_) * 4);
+    }
+    return true;
+  }
+
+  void unlock() {
+    if (locked_) SDL_UnlockTexture(texture_.get());
+    locked_ = false;
+  }
+
+  SDL_Renderer* renderer_;
+  Uint32 solid_format_;
+  Uint32 key_;
+  Sheet::Look look_;
+  Form wanted_;
+  Form form_ = Form::opaque;
+  int width_ = 0;
+  int height_ = 0;
+  int rows_seen_ = 0;
+  bool found_see_through_ = false;
+  bool locked_ = false;
+  sdl::Ptr<SDL_Texture> texture_;
+  sdl::Ptr<SDL_Surface> surface_;
+  Uint8* pixels_ = nullptr;
+  int pitch_ = 0;
+};
+
+// The size of a file in another format, which has no header to read it from.
+bool other_size(const std::string& bytes, int& width, int& height) {
+  class SizeOnly final : public PixelRows {
+   public:
+    bool start(int w, int h) override {
+      width = w;
+      height = h;
+      return false;  // nothing more is needed
+    }
+    std::uint32_t* row(int) override { return nullptr; }
+    bool finished(int) override { return false; }
+    int width = 0;
+    int height = 0;
+  } size;
+  decode_other(bytes, size);
+  width = size.width;
+  height = size.height;
+  return width > 0 && height > 0;
 }
 
 }  // namespace
 
-sdl::Ptr<SDL_Texture> SdlKit::Impl::make_solid_texture(SDL_Surface* pixels) {
-  // The screen's layout differs from ARGB at most by ignoring the alpha
-  // byte (see frame_format), which make_solid has set: the same bytes.
-  make_solid(pixels);
-  return make_texture(renderer.get(), pixels, frame->format->format);
+sdl::Ptr<SDL_Surface> sdl::load_picture_surface(const std::string& path) {
+  SurfaceRows rows;
+  if (!decode_file(path, rows)) return nullptr;
+  return rows.take();
+}
+
+bool SdlKit::Impl::make_form(Sheet& sheet, Form wanted) {
+  FormRows rows(renderer.get(), frame->format->format, sheet.trans_colour, sheet.look, wanted);
+  if (!decode_file(sheet.path, rows)) return false;
+  rows.finish(sheet);
+  return true;
 }
 
 int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet) {
@@ -115,58 +292,33 @@ int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sh
   if (header.whole) {
     made->width = header.width;
     made->height = header.height;
-  } else if (header.format != PictureFormat::other) {
+  } else if (header.format != PictureFormat::other ||
+             !other_size(bytes, made->width, made->height)) {
     return -1;
-  } else {
-    made->decoded = decode_keyed(path, trans_colour, made->look);
-    if (!made->decoded) return -1;
-    made->width = made->decoded->w;
-    made->height = made->decoded->h;
   }
   sheet = std::move(made);
   return 0;
 }
 
-bool SdlKit::Impl::use_sheet(Sheet& sheet) {
+bool SdlKit::Impl::use_sheet(Sheet& sheet, Form wanted) {
   sheet.last_drawn = flips;
   if (sheet.look != Sheet::Look::unknown) return true;
-  sheet.decoded = decode_keyed(sheet.path, sheet.trans_colour, sheet.look);
-  return sheet.decoded != nullptr;
-}
-
-sdl::Ptr<SDL_Surface> SdlKit::Impl::take_pixels(Sheet& sheet) {
-  if (sheet.decoded) return std::move(sheet.decoded);
-  Sheet::Look look = Sheet::Look::unknown;
-  return decode_keyed(sheet.path, sheet.trans_colour, look);
+  return make_form(sheet, wanted);
 }
 
 SDL_Texture* SdlKit::Impl::texture_of(Sheet& sheet, bool transparent) {
-  if (!use_sheet(sheet)) return nullptr;
+  if (!use_sheet(sheet, transparent ? Form::see_through : Form::opaque)) return nullptr;
   if (transparent && sheet.look == Sheet::Look::see_through) {
-    if (!sheet.see_through) {
-      const sdl::Ptr<SDL_Surface> pixels = take_pixels(sheet);
-      if (pixels) {
-        sheet.see_through = make_texture(renderer.get(), pixels.get(), SDL_PIXELFORMAT_ARGB8888);
-      }
-    }
+    if (!sheet.see_through) make_form(sheet, Form::see_through);
     return sheet.see_through.get();
   }
-  if (!sheet.opaque) {
-    const sdl::Ptr<SDL_Surface> pixels = take_pixels(sheet);
-    if (pixels) sheet.opaque = make_solid_texture(pixels.get());
-  }
+  if (!sheet.opaque) make_form(sheet, Form::opaque);
   return sheet.opaque.get();
 }
 
 SDL_Surface* SdlKit::Impl::runs_of(Sheet& sheet) {
-  if (!use_sheet(sheet) || sheet.look != Sheet::Look::see_through) return nullptr;
-  if (!sheet.runs) {
-    sheet.runs = take_pixels(sheet);
-    if (!sheet.runs) return nullptr;
-    SDL_SetSurfaceBlendMode(sheet.runs.get(), SDL_BLENDMODE_BLEND);
-    // Coded at its first blit, which also frees the plain pixels.
-    SDL_SetSurfaceRLE(sheet.runs.get(), 1);
-  }
+  if (!use_sheet(sheet, Form::runs) || sheet.look != Sheet::Look::see_through) return nullptr;
+  if (!sheet.runs) make_form(sheet, Form::runs);
   return sheet.runs.get();
 }
 
@@ -174,6 +326,23 @@ void SdlKit::Impl::release_unused_pixels(std::uint64_t unused_flips) {
   for (auto& [handle, image] : images) {
     Sheet& sheet = *image.sheet;
     if (flips - sheet.last_drawn > unused_flips && sheet.holds_pixels()) sheet.release_pixels();
+  }
+  if (released) released->release_pixels();
+}
+
+void SdlKit::Impl::note_backdrop(const std::shared_ptr<Sheet>& sheet, std::uint64_t settled_flips) {
+  const std::shared_ptr<Sheet> before = backdrop_sheet.lock();
+  if (before == sheet) return;
+  // Two backdrops taking turns frame by frame are both kept: only one that
+  // stayed a while is taken for a screen of its own.
+  const bool settled = before && flips - backdrop_since >= settled_flips;
+  backdrop_sheet = sheet;
+  backdrop_since = flips;
+  if (!settled || before->last_drawn == flips) return;
+  // The new screen's first draw: whatever it draws next that the old one
+  // drew too is decoded again, once.
+  for (auto& [handle, image] : images) {
+    if (image.sheet->last_drawn < flips) image.sheet->release_pixels();
   }
   if (released) released->release_pixels();
 }

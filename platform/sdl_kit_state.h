@@ -35,6 +35,10 @@ namespace vertil {
 
 namespace sdl {
 
+// A backdrop drawn for half a second (at 60 frames a second) makes a screen
+// of its own; see SdlKit::Impl::note_backdrop.
+constexpr std::uint64_t settled_backdrop_flips = 30;
+
 constexpr int blend_none = 0;
 constexpr int blend_alpha = 1;
 constexpr int blend_subtract = 3;
@@ -77,8 +81,6 @@ struct Sheet {
   // Large panels are mostly clear, and blending every pixel of them was a
   // good part of a frame; coded, they also take a fraction of the memory.
   Ptr<SDL_Surface> runs;
-  // Pixels decoded only to learn the look, kept for the form made next.
-  Ptr<SDL_Surface> decoded;
   std::string path;
   int width = 0;
   int height = 0;
@@ -86,22 +88,27 @@ struct Sheet {
   FileStamp stamp;               // the file as it was when loaded
   std::uint64_t last_drawn = 0;  // the flip count of its latest draw
 
-  bool holds_pixels() const { return see_through || opaque || runs || decoded; }
+  bool holds_pixels() const { return see_through || opaque || runs; }
   void release_pixels() {
     see_through.reset();
     opaque.reset();
     runs.reset();
-    decoded.reset();
   }
 };
+
+// The forms a sheet is drawn from: the run-length copy, the see-through
+// texture (ARGB), the solid texture (the screen's own layout, every pixel
+// solid, so that drawing it without blending is a plain copy).
+enum class Form { runs, see_through, opaque };
 
 struct Image {
   std::shared_ptr<Sheet> sheet;  // shared by the cells of one file
   SDL_Rect source{};
 };
 
-// Sets full alpha on every pixel of a 32-bit surface.
-void make_solid(SDL_Surface* pixels);
+// The picture file (PNG, JPEG or BMP) as an ARGB surface; null when it
+// cannot be read or decoded.
+Ptr<SDL_Surface> load_picture_surface(const std::string& path);
 
 }  // namespace sdl
 
@@ -162,6 +169,13 @@ struct SdlKit::Impl {
   // that picture's, so that a picture deleted since is never taken for it.
   ScreenChanges changes{PixelRect{0, 0, 640, 480}};
   std::weak_ptr<sdl::Sheet> cover_sheet;
+  // The picture last drawn as the backdrop (see draw_image) and the flip
+  // count when it took over. A new backdrop starts a new screen: the old
+  // screen's pictures are let go at once (see note_backdrop) instead of
+  // being held for the usual seconds, which held two whole screens of
+  // pictures at once as one screen followed another.
+  std::weak_ptr<sdl::Sheet> backdrop_sheet;
+  std::uint64_t backdrop_since = 0;
   bool restore_backdrops = true;  // off only in tests comparing both ways
   // The solid parts of see-through pictures (see solid_areas), per sheet:
   // what their unturned draws reach. Read from the pixels before SDL codes
@@ -232,9 +246,10 @@ struct SdlKit::Impl {
   // the window's own (X shared memory): every draw lands in the window and
   // the flip copies nothing, which saved a third of the processor time of a
   // frame. The window's pixels stay valid until SDL makes new ones, which
-  // it does only after the window changes; every window event and every
-  // switch of full screen therefore stops the sharing first, taking a copy
-  // of the screen back into its own buffer.
+  // it does only after the window changes size; every change of size (the
+  // window's event, or a move or switch of full screen asked by the kit)
+  // therefore stops the sharing first, taking a copy of the screen back
+  // into its own buffer.
   bool sharing_window_pixels() const { return frame && frame->pixels != own_buffer.get(); }
   void stop_sharing();
   // The screen's own buffer, made on first use.
@@ -365,15 +380,15 @@ struct SdlKit::Impl {
   // Reads the file's size (decoding formats other than PNG and JPEG to
   // learn it); -1 when the file is missing or broken.
   int load_sheet(const std::string& path, std::shared_ptr<sdl::Sheet>& sheet);
-  // Marks the sheet drawn now and decodes it when its look is not known
-  // yet. False when its pixels cannot be had.
-  bool use_sheet(sdl::Sheet& sheet);
-  // The pixels to make a form from: those decoded to learn the look, or the
-  // file decoded again.
-  sdl::Ptr<SDL_Surface> take_pixels(sdl::Sheet& sheet);
-  // A texture of the pixels made solid, in the screen's own layout, so that drawing it
-  // without blending is a plain copy.
-  sdl::Ptr<SDL_Texture> make_solid_texture(SDL_Surface* pixels);
+  // Decodes the file straight into a form: `wanted` when the look is known;
+  // otherwise the solid texture, or `wanted` if the picture turns out
+  // see-through and `wanted` is a see-through form. Sets the look. False
+  // when the file cannot be decoded.
+  bool make_form(sdl::Sheet& sheet, sdl::Form wanted);
+  // Marks the sheet drawn now and, when its look is not known yet, decodes
+  // it (see make_form) for the form the draw would want. False when its
+  // pixels cannot be had.
+  bool use_sheet(sdl::Sheet& sheet, sdl::Form wanted);
   // The texture to draw the sheet with; null when it cannot be made.
   SDL_Texture* texture_of(sdl::Sheet& sheet, bool transparent);
   // The run-length coded form of a see-through sheet; null when it cannot
@@ -385,6 +400,11 @@ struct SdlKit::Impl {
   // Lets go of the pixels of every picture not drawn in the last
   // `unused_flips` flips. Called as screens are shown.
   void release_unused_pixels(std::uint64_t unused_flips);
+  // `sheet` was drawn as the backdrop. When it replaces another that had
+  // been the backdrop for `settled_flips` flips or more and is not drawn in
+  // this frame, every picture not drawn in this frame so far lets go of its
+  // pixels now: the old screen has gone.
+  void note_backdrop(const std::shared_ptr<sdl::Sheet>& sheet, std::uint64_t settled_flips);
 };
 
 }  // namespace vertil

@@ -1,7 +1,6 @@
 #include "platform/sdl_kit.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -55,6 +54,9 @@ void fill_bars(SDL_Surface* out, const SDL_Rect& shown) {
 void keep_large_blocks_apart() {
   constexpr int own_mapping_from = 256 * 1024;
   mallopt(M_MMAP_THRESHOLD, own_mapping_from);
+  // SDL's threads and the faces' look-up would each have a heap of their
+  // own, whose freed blocks stay resident apart from the main one's.
+  mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace
@@ -76,7 +78,6 @@ void SdlKit::Impl::shut_down() {
   box_text.release_all();
   box_font = -1;
   if (video_started) {
-    IMG_Quit();
     SDL_Quit();
     video_started = false;
   }
@@ -183,9 +184,9 @@ bool SdlKit::Impl::open_window() {
 }
 
 void SdlKit::Impl::set_icon() {
-  const sdl::Ptr<SDL_Surface> icon(IMG_Load(icon_path));
+  const sdl::Ptr<SDL_Surface> icon(sdl::load_picture_surface(icon_path));
   if (!icon) {
-    std::fprintf(stderr, "vertil: no window icon: %s\n", IMG_GetError());
+    std::fprintf(stderr, "vertil: no window icon: %s\n", icon_path);
     return;
   }
   SDL_SetWindowIcon(window.get(), icon.get());
@@ -238,7 +239,13 @@ void SdlKit::Impl::handle(const SDL_Event& event) {
       closed = true;
       break;
     case SDL_WINDOWEVENT:
-      stop_sharing();
+      // SDL remakes the window's pixels only for a new size; the events of
+      // a window shown, exposed, moved or focused leave them be, and
+      // stopping for those made the screen's own buffer at every start.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        stop_sharing();
+      }
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
       break;
     case SDL_KEYDOWN:
@@ -392,7 +399,6 @@ int SdlKit::kit_init() {
   if (!opened_for_a_box && !k.open_window()) return -1;
   if (!opened_for_a_box) k.closed = false;
   if (k.full_screen) k.set_full_screen(true);
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) k.open_any_controller();
   k.audio.open();  // without a device the game runs silent

@@ -25,6 +25,7 @@ void Graphs::load_named(const std::string& name, const std::string& path, int ce
     kit_->kit_message_box(nullptr, path, "GraphLoadError", MessageBoxButtons::ok);
   }
   entries_.emplace(name, std::move(image));
+  stamp_.renew();
 }
 
 int Graphs::load_file(const std::string& path, int cell_width, int cell_height) {

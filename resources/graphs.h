@@ -11,6 +11,7 @@
 #include <string>
 
 #include "resources/div_graph.h"
+#include "resources/table_stamp.h"
 
 namespace vertil {
 
@@ -41,6 +42,12 @@ class Graphs {
   virtual int rows(const std::string& name);
   virtual DivGraph& entry(const std::string& name);
   virtual DivGraph entry_copy(const std::string& name);
+  // While this is unchanged, a reference entry() gave is still the entry of
+  // that name (the table was neither loaded into nor assigned over), so a
+  // drawer may keep it instead of finding the name again each frame. The
+  // entry's own cells are read through the reference, so nothing about them
+  // is kept stale.
+  std::uint64_t stamp() const { return stamp_.value(); }
 
  private:
   void load_named(const std::string& name, const std::string& path, int cell_width,
@@ -48,6 +55,7 @@ class Graphs {
 
   Kit* kit_;
   std::map<std::string, DivGraph, std::less<>> entries_;
+  TableStamp stamp_;
 };
 
 }  // namespace vertil

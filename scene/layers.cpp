@@ -7,19 +7,32 @@
 
 namespace vertil {
 
-// The walks look the next id up after each callback instead of iterating
-// the set, because a callback may flush the scene and so change the set.
-int Layer::draw() {
-  for (int id = ids_.next_after(-1); id != -1; id = ids_.next_after(id)) {
-    scene_->object(id).draw(phase::draw);
+template <typename Visit>
+void Layer::walk(Visit visit) {
+  std::size_t i = 0;
+  while (i < ids_.size()) {
+    const int id = ids_.ids()[i];
+    if (objects_.size() != ids_.size()) objects_.assign(ids_.size(), nullptr);
+    if (objects_[i] == nullptr) objects_[i] = &scene_->object(id);
+    const std::uint64_t before = changes_;
+    visit(*objects_[i]);
+    if (changes_ == before) {
+      ++i;
+    } else {
+      // The set changed under the callback: on from the next id after.
+      const std::vector<int>& ids = ids_.ids();
+      i = static_cast<std::size_t>(std::upper_bound(ids.begin(), ids.end(), id) - ids.begin());
+    }
   }
+}
+
+int Layer::draw() {
+  walk([](Obj& o) { o.draw(phase::draw); });
   return 0;
 }
 
 int Layer::step() {
-  for (int id = ids_.next_after(-1); id != -1; id = ids_.next_after(id)) {
-    scene_->object(id).step();
-  }
+  walk([](Obj& o) { o.step(); });
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // ascending id.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,15 +12,34 @@
 
 namespace vertil {
 
+class Obj;
 class SceneBase;
 
 class Layer {
  public:
   explicit Layer(SceneBase* scene) : scene_(scene) {}
-  void set_scene(SceneBase* scene) { scene_ = scene; }
+  // A copy finds its objects again (it may serve another scene).
+  Layer(const Layer& other) : scene_(other.scene_), ids_(other.ids_) {}
+  Layer& operator=(const Layer& other) {
+    scene_ = other.scene_;
+    ids_ = other.ids_;
+    forget_objects();
+    return *this;
+  }
+  ~Layer() = default;
+  void set_scene(SceneBase* scene) {
+    scene_ = scene;
+    forget_objects();
+  }
 
-  void insert(int id) { ids_.insert(id); }
-  bool erase(int id) { return ids_.erase(id); }
+  void insert(int id) {
+    if (ids_.insert(id)) forget_objects();
+  }
+  bool erase(int id) {
+    if (!ids_.erase(id)) return false;
+    forget_objects();
+    return true;
+  }
   // draw(1) of every object, ascending id. Throws std::out_of_range for an
   // id outside the object table. Returns 0.
   int draw();
@@ -28,8 +48,23 @@ class Layer {
   const IdSet& ids() const { return ids_; }
 
  private:
+  // Calls visit on the object of every id in ascending order. After a call
+  // that changed the set (a callback may flush the scene), the walk goes on
+  // from the smallest id above the last one visited.
+  template <typename Visit>
+  void walk(Visit visit);
+  void forget_objects() {
+    objects_.clear();
+    ++changes_;
+  }
+
   SceneBase* scene_;
   IdSet ids_;
+  // The objects of ids_, in the same order, found through the scene on the
+  // first walk after the set or the scene changed (null: not found yet).
+  // The scene keeps an id's object at one place for its life.
+  std::vector<Obj*> objects_;
+  std::uint64_t changes_ = 0;
 };
 
 class Layers {

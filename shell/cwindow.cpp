@@ -47,15 +47,14 @@ void Cwindow::call_placed(Obj& member, Callback f) {
   scene().kit().kit_set_draw_area(static_cast<int>(left()), static_cast<int>(top()),
                                   static_cast<int>(left() + width()),
                                   static_cast<int>(top() + height()));
-  member.move_x(-view_.left());
-  member.move_y(-view_.top());
-  member.move_x(left());
-  member.move_y(top());
-  f(member);
-  member.move_x(-left());
-  member.move_y(-top());
-  member.move_x(view_.left());
-  member.move_y(view_.top());
+  {
+    Placement placement(member);
+    placement.shift(-view_.left(), -view_.top());
+    placement.shift(left(), top());
+    f(member);
+    placement.shift(-left(), -top());
+    placement.shift(view_.left(), view_.top());
+  }
   member.clip_off();
 }
 

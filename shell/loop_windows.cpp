@@ -21,6 +21,7 @@ Cwindow* Loop::add_window(const std::string& name, const Cwindow& window) {
   if (Cwindow* existing = this->window(name)) return existing;
   window_order_.push_back(name);
   Cwindow& stored = windows_.insert_or_assign(name, window).first->second;
+  windows_changed();
   stored.set_window_name(name);
   stored.set_kind(obj_kind::window);
   stored.start();

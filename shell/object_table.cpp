@@ -78,6 +78,7 @@ void Loop::flush() {
   for (auto it = windows_.begin(); it != windows_.end();) {
     if (it->second.ended()) {
       it = windows_.erase(it);
+      windows_changed();
     } else {
       ++it;
     }

@@ -4,6 +4,8 @@
 
 #include "engine/obj.h"
 #include "engine/scene_base.h"
+#include "geometry/poly.h"
+#include "sim/probe_cache.h"
 #include "sim/simulate.h"
 
 namespace vertil {
@@ -45,26 +47,92 @@ bool HitMemo::asks(const Answer& answer, const Question& question) {
 }
 
 bool HitMemo::still_true(SceneBase& scene, const Answer& answer) {
-  for (std::size_t i = 0; i < answer.cells.size(); ++i) {
-    if (generation_of(scene, answer.cells[i]) != answer.generations[i]) return false;
+  for (const CellMark& mark : answer.cells) {
+    const std::uint64_t now =
+        mark.item != nullptr ? mark.item->generation() : generation_of(scene, mark.cell);
+    if (now != mark.generation) return false;
   }
   // The same cells with the same generations hold the same ids: the
-  // candidates are those recorded, in the same order.
+  // candidates are those recorded, in the same order, and an unchanged
+  // count means unchanged filters' fields and geometry.
   for (const Candidate& c : answer.candidates) {
-    const Obj& other = scene.object(c.id);
-    const bool passes = passes_probe_filters(other, answer.label, answer.hittable);
-    if (passes != c.passed) return false;
-    if (passes && !same(c.geometry, other.box())) return false;
+    if (c.object->changes() != c.changes) return false;
   }
   return true;
 }
 
-const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& question) const {
+bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer) {
+  // The body as Simulate::search holds it: what its covered cells and quick
+  // rejects are made from.
+  body_.set_id(question.id);
+  body_.set_position(question.body.centre);
+  body_.set_width(question.body.width);
+  body_.set_height(question.body.height);
+  body_.set_scale(question.body.scale);
+  body_.set_angle(question.body.angle);
+  body_.set_shape(question.body.shape);
+  // The ids registered in the covered cells now, as the probe lists them.
+  Part& footprint = body_.footprint();
+  footprint.set_partition(&scene);
+  footprint.compute(body_);
+  const std::vector<int>& ids = footprint.neighbours(question.id);
+
+  Poly body_outline;
+  bool body_outline_built = false;
+  OutlineCache& outlines = probe_cache(scene).outlines();
+
+  candidates_.clear();
+  std::size_t k = 0;
+  for (int id : ids) {
+    const Obj& other = scene.object(id);
+    const std::uint64_t count = other.changes();
+    if (count & ChangeCount::placed_bit) return false;
+    while (k < answer.candidates.size() && answer.candidates[k].id < id) ++k;
+    bool hit = false;
+    if (k < answer.candidates.size() && answer.candidates[k].id == id &&
+        answer.candidates[k].changes == count) {
+      hit = answer.candidates[k].hit;
+    } else if (passes_probe_filters(other, answer.label, answer.hittable) &&
+               body_.might_hit(other)) {
+      // Simulate::search's tests, in its order.
+      if (!body_outline_built) {
+        body_outline.build_from(question.body);
+        body_outline_built = true;
+      }
+      hit = outlines_overlap(body_outline, outlines.outline(other));
+    }
+    candidates_.push_back(Candidate{id, &other, count, hit});
+  }
+
+  answer.candidates.swap(candidates_);
+  answer.hits.clear();
+  for (const Candidate& c : answer.candidates) {
+    if (c.hit) answer.hits.push_back(c.id);
+  }
+  for (CellMark& mark : answer.cells) {
+    if (mark.item == nullptr) mark.item = scene.cell_item(mark.cell);
+    mark.generation = mark.item == nullptr ? 0 : mark.item->generation();
+  }
+  return true;
+}
+
+const std::vector<int>* HitMemo::answer_of(SceneBase& scene, const Question& question,
+                                           Answer& answer) {
+  if (!answer.kept) return nullptr;
+  if (still_true(scene, answer)) return &answer.hits;
+  return bring_up_to_date(scene, question, answer) ? &answer.hits : nullptr;
+}
+
+const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& question) {
   if (question.id < 0 || static_cast<std::size_t>(question.id) >= bodies_.size()) return nullptr;
-  const Body& body = bodies_[static_cast<std::size_t>(question.id)];
-  for (const Answer& answer : body.answers) {
-    if (!asks(answer, question)) continue;
-    return answer.kept && still_true(scene, answer) ? &answer.hits : nullptr;
+  Body& body = bodies_[static_cast<std::size_t>(question.id)];
+  if (asks(body.answers[body.last], question)) {
+    return answer_of(scene, question, body.answers[body.last]);
+  }
+  for (std::size_t i = 0; i < answers_per_body; ++i) {
+    if (i == body.last || !asks(body.answers[i], question)) continue;
+    body.last = i;
+    return answer_of(scene, question, body.answers[i]);
   }
   return nullptr;
 }
@@ -94,18 +162,25 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
   }
   Answer& a = *slot;
   if (!a.kept && a.noted_age == question.age) return;
+  // A neighbour placed for its draw stands where it does not stay: its
+  // count then is one it may have again in its next draw, somewhere else.
+  for (int id : candidates) {
+    if (scene.object(id).changes() & ChangeCount::placed_bit) return;
+  }
   a.kept = true;
-  a.cells = cells;
-  a.generations.clear();
-  for (const Cell& cell : cells) a.generations.push_back(generation_of(scene, cell));
+  a.cells.clear();
+  for (const Cell& cell : cells) {
+    const PartitionItem* item = scene.cell_item(cell);
+    a.cells.push_back(CellMark{cell, item, item == nullptr ? 0 : item->generation()});
+  }
   a.candidates.clear();
+  // Both lists ascend.
+  std::size_t h = 0;
   for (int id : candidates) {
     const Obj& other = scene.object(id);
-    Candidate c;
-    c.id = id;
-    c.passed = passes_probe_filters(other, question.label, question.hittable);
-    if (c.passed) c.geometry = other.box();
-    a.candidates.push_back(c);
+    while (h < hits.size() && hits[h] < id) ++h;
+    const bool hit = h < hits.size() && hits[h] == id;
+    a.candidates.push_back(Candidate{id, &other, other.changes(), hit});
   }
   a.hits = hits;
 }

@@ -15,14 +15,31 @@
 // answer is kept with all of that: the body and filters as its key, the
 // generation of every covered cell (each cell counts the changes of its id
 // set, and a cell never entered counts as generation 0), and for each
-// candidate the filters' verdict and, when it passed, its geometry. It is
-// handed out again only when every one of those compares equal, the numbers
-// as bits. A candidate id that now names another object (ids are reused) is
-// compared like any other: only its fields count.
+// candidate the object in the scene's table and its change count
+// (Obj::changes, which moves on with every change of the fields above). It
+// is handed out again only when the key compares equal, the numbers as
+// bits, and no cell generation and no candidate's change count moved. A
+// candidate id that now names another object (ids are reused) names the
+// same table slot, which was assigned over: its count moved. No answer is
+// kept while a candidate is placed for its draw (its count carries the
+// placed bit then, which no kept count has).
 //
-// Remembered answers are never wrong, only unused: a stale one is replaced at
-// the next probe of that body. The memo is not carried into copies of the
-// scene.
+// The check reads the cells' items and the candidates where they were found
+// at remember time, without looking them up again: an entered cell's item
+// keeps its address for the partition's life, and an object's place in the
+// table keeps its for the scene's (SceneBase::object).
+//
+// When some of that did change, the kept answer is brought up to date
+// instead of dropped, as long as no neighbour is placed for its draw: the
+// ids now registered in the covered cells are read again, a candidate whose
+// count did not move keeps its verdict, and every other one goes through the
+// probe's own tests (filters, quick rejects, outlines from the scene's
+// outline cache), in the probe's order. So a resting body beside one moving
+// neighbour tests that neighbour alone.
+//
+// Remembered answers are never wrong, only unused: a stale one is brought up
+// to date or replaced at the next probe of that body. The memo is not
+// carried into copies of the scene.
 #pragma once
 
 #include <array>
@@ -31,13 +48,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/obj.h"
 #include "engine/part.h"
+#include "engine/partition.h"
 #include "geometry/box.h"
 #include "geometry/point.h"
 
 namespace vertil {
 
-class Obj;
 class SceneBase;
 
 class HitMemo {
@@ -59,10 +77,13 @@ class HitMemo {
                               int hittable);
   static Question question_of(const Obj& body, std::string_view label, int hittable);
 
-  // The hit list remembered for the question, or null when none is or when
-  // anything it depends on has changed since. Reads the scene's partition and
-  // objects only; the pointer stays good until the next remember.
-  const std::vector<int>* recall(SceneBase& scene, const Question& question) const;
+  // The hit list remembered for the question, brought up to date when
+  // anything it depends on has changed since; null when none is kept or when
+  // a neighbour is placed for its draw. The list is the one a probe would
+  // find now. Reads the scene's partition and objects (and builds outlines
+  // in the scene's outline cache); the pointer stays good until the next
+  // recall or remember.
+  const std::vector<int>* recall(SceneBase& scene, const Question& question);
   // Keeps the answer of a probe made just now in the scene: the cells the
   // body covered, the ids found there (ascending) and the hits among them.
   // The first time a question is asked only the question is noted; the answer
@@ -74,8 +95,15 @@ class HitMemo {
  private:
   struct Candidate {
     int id = 0;
-    bool passed = false;
-    Box geometry;  // when passed
+    const Obj* object = nullptr;
+    std::uint64_t changes = 0;
+    bool hit = false;
+  };
+  struct CellMark {
+    Cell cell;
+    // Null when the cell had not been entered: looked up again then.
+    const PartitionItem* item = nullptr;
+    std::uint64_t generation = 0;
   };
   struct Answer {
     // A question asked once is only noted (its key and the body's age, no
@@ -88,8 +116,7 @@ class HitMemo {
     Box body;
     std::string label;
     int hittable = 0;
-    std::vector<Cell> cells;
-    std::vector<std::uint64_t> generations;
+    std::vector<CellMark> cells;
     std::vector<Candidate> candidates;
     std::vector<int> hits;
   };
@@ -99,6 +126,9 @@ class HitMemo {
   struct Body {
     std::array<Answer, answers_per_body> answers;
     std::size_t next = 0;
+    // The answer last asked for, looked at first: a body at rest asks the
+    // same question every frame. (No two answers share a question.)
+    std::size_t last = 0;
   };
 
   // The same bits in every field: an outline built from one is the one
@@ -106,8 +136,16 @@ class HitMemo {
   static bool same(const Box& a, const Box& b);
   static bool asks(const Answer& answer, const Question& question);
   static bool still_true(SceneBase& scene, const Answer& answer);
+  // Brings a kept answer up to date (see above); false, leaving it as it
+  // was, when a neighbour is placed for its draw.
+  bool bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer);
+  // The list of an answer to the question, checked and brought up to date.
+  const std::vector<int>* answer_of(SceneBase& scene, const Question& question, Answer& answer);
 
   std::vector<Body> bodies_;
+  // Scratch for bring_up_to_date, kept for their buffers.
+  std::vector<Candidate> candidates_;
+  Obj body_{nullptr};
 };
 
 }  // namespace vertil

@@ -32,12 +32,14 @@ ACCEPTED = {
     # no bug asking for it to close.
     "initial-upload-closes-no-bugs",
 }
-NEEDED_LIBRARIES = ("libsdl2-2.0-0", "libsdl2-image-2.0-0", "libmpg123-0", "libvorbisfile3",
-                    "libsdl2-ttf-2.0-0", "libc6", "libstdc++6")
+NEEDED_LIBRARIES = ("libsdl2-2.0-0", "libpng16-16", "libjpeg62-turbo", "libmpg123-0",
+                    "libvorbisfile3", "libsdl2-ttf-2.0-0", "libc6", "libstdc++6")
 # The kit mixes its own sound: SDL2_mixer would bring back some twenty
 # libraries the game never uses (MIDI synthesis and its helpers), 2 MB of
 # resident memory.
-UNWANTED_LIBRARIES = ("libsdl2-mixer-2.0-0", "libfluidsynth3")
+# Pictures are decoded by libpng and libjpeg directly: SDL2_image would
+# bring TIFF and WebP and what they need, 0.5 MB.
+UNWANTED_LIBRARIES = ("libsdl2-mixer-2.0-0", "libfluidsynth3", "libsdl2-image-2.0-0", "libtiff6")
 
 
 class Failure(Exception):

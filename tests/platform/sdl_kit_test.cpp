@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -177,6 +178,76 @@ TEST_F(SdlKitWindow, ColourKeyMakesGreenTransparentOnlyWhenAsked) {
   expect_colour(56, 12, red, "earlier image keeps red");
 }
 
+// A picture's first draw decodes it straight into the solid form until a
+// row shows a clear pixel, then moves the rows so far into the see-through
+// form that draw wants; later draws make their own forms. Whichever comes
+// first and wherever the clear pixels are, every draw shows the same.
+TEST_F(SdlKitWindow, SeeThroughFoundAnyRowDrawsTheSameEveryWay) {
+  // A 4 x 4 block of the key colour on a picture whose every pixel differs.
+  const auto colour_at = [](int x, int y) { return (y * 6) << 16 | (x * 6) << 8 | 0x40; };
+  enum Way { plain, turned, opaque };
+  const char* const way_names[] = {"plain", "turned", "without transparency"};
+  struct Place {
+    const char* name;
+    int key_top;
+  };
+  const Place places[] = {{"clear block in the first rows", 0},
+                          {"clear block in the middle", 20},
+                          {"clear block in the last rows", 36}};
+  int file = 0;
+  for (const Place& place : places) {
+    for (Way first : {plain, turned, opaque}) {
+      SCOPED_TRACE(std::string(place.name) + ", first drawn " + way_names[first]);
+      const std::string name = "late" + std::to_string(file++) + ".bmp";
+      test::write_bmp(dir_.path() / name, 40, 40, [&](int x, int y) {
+        const bool key = x >= 12 && x < 16 && y >= place.key_top && y < place.key_top + 4;
+        return key ? green : colour_at(x, y);
+      });
+      kit_.kit_set_trans_color(0, 255, 0);
+      const int image = kit_.kit_load_image(dir_.file(name), 0);
+      ASSERT_GT(image, 0);
+      kit_.kit_draw_box(0, 0, 640, 480, blue, 1);
+      // Plain at (100, 100); turned half a turn about (300, 300), so that
+      // picture pixel (x, y) lands on (319 - x, 319 - y); without
+      // transparency at (400, 100).
+      const auto draw = [&](Way way) {
+        switch (way) {
+          case plain:
+            return kit_.kit_draw_image(100, 100, image, 1);
+          case turned:
+            return kit_.kit_draw_image_rotated(300, 300, 1.0, std::numbers::pi, image, 1, 0);
+          case opaque:
+            return kit_.kit_draw_image(400, 100, image, 0);
+        }
+        return -1;
+      };
+      EXPECT_EQ(draw(first), 0);
+      for (Way way : {plain, turned, opaque}) {
+        if (way != first) {
+          EXPECT_EQ(draw(way), 0) << way_names[way];
+        }
+      }
+      const int key_x = 13;
+      const int key_y = place.key_top + 1;
+      expect_colour(100 + key_x, 100 + key_y, blue, "plain: the clear block");
+      expect_colour(319 - key_x, 319 - key_y, blue, "turned: the clear block", 6);
+      expect_colour(400 + key_x, 100 + key_y, green, "without transparency: the key colour");
+      // The first and last rows, the rows around the first clear pixel, and
+      // the clear block's own rows beside it.
+      const int above = std::max(place.key_top - 1, 0);
+      const int samples[][2] = {{1, 0},     {30, 2},     {5, above}, {20, place.key_top},
+                                {5, key_y}, {20, key_y}, {8, 30},    {38, 39}};
+      for (const auto& xy : samples) {
+        const int x = xy[0];
+        const int y = xy[1];
+        expect_colour(100 + x, 100 + y, colour_at(x, y), "plain");
+        expect_colour(319 - x, 319 - y, colour_at(x, y), "turned", 6);
+        expect_colour(400 + x, 100 + y, colour_at(x, y), "without transparency");
+      }
+    }
+  }
+}
+
 TEST_F(SdlKitWindow, SeeThroughImageKeepsToTheDrawArea) {
   test::write_bmp(dir_.path() / "keyed.bmp", 40, 40,
                   [](int x, int) { return x < 20 ? green : red; });
@@ -311,6 +382,68 @@ TEST_F(SdlKitWindow, PicturesHoldPixelsOnlyWhileDrawn) {
   EXPECT_EQ(kit_.pictures_holding_pixels(), 1u) << "cells of another file hold nothing yet";
   kit_.kit_draw_image(0, 0, cells[0], 1);
   EXPECT_EQ(kit_.pictures_holding_pixels(), 2u);
+}
+
+// A new backdrop (a solid picture drawn over the whole screen) that takes
+// over from one shown for a while starts a new screen: every picture not
+// drawn in that frame so far lets go of its pixels at once. Backdrops taking
+// turns frame by frame, or drawn in the same frame, keep theirs.
+TEST_F(SdlKitWindow, NewBackdropLetsGoOfTheOldScreen) {
+  test::write_bmp(dir_.path() / "a.bmp", 640, 480, [](int x, int) { return x < 320 ? red : blue; });
+  test::write_bmp(dir_.path() / "b.bmp", 640, 480, [](int, int y) { return y < 240 ? blue : red; });
+  test::write_bmp(dir_.path() / "panel.bmp", 64, 64,
+                  [](int x, int) { return x < 32 ? green : 0xFFFFFF; });
+  kit_.kit_set_trans_color(0, 255, 0);
+  const int a = kit_.kit_load_image(dir_.file("a.bmp"), 0);
+  const int b = kit_.kit_load_image(dir_.file("b.bmp"), 0);
+  const int panel = kit_.kit_load_image(dir_.file("panel.bmp"), 0);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  ASSERT_GT(panel, 0);
+  struct Case {
+    const char* name;
+    // One frame each, flipped after: 'A' and 'B' the backdrops, 'P' the
+    // panel over them.
+    std::vector<std::string> frames;
+    std::size_t holding;  // pictures holding pixels after the last draw
+  };
+  const std::vector<std::string> settled_a(40, "AP");
+  const auto then = [&](std::vector<std::string> frames, std::vector<std::string> more) {
+    frames.insert(frames.end(), more.begin(), more.end());
+    return frames;
+  };
+  const Case cases[] = {
+      {"a new backdrop after one shown for a while", then(settled_a, {"B"}), 1},
+      {"the new screen draws the panel again", then(settled_a, {"BP"}), 2},
+      {"both backdrops in one frame", then(settled_a, {"AB"}), 3},
+      {"the panel before the new backdrop", then(settled_a, {"PB"}), 2},
+      {"backdrops taking turns", {"AP", "BP", "AP", "BP", "AP", "B"}, 3},
+      {"taking turns after a settled one", then(settled_a, {"B", "A", "B"}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh start: nothing held, no backdrop.
+    for (int i = 0; i < 400 && kit_.pictures_holding_pixels() != 0; ++i) kit_.kit_flip_screen();
+    kit_.kit_draw_box(0, 0, 640, 480, 0x101010, 1);
+    for (int i = 0; i < 40; ++i) kit_.kit_flip_screen();
+    ASSERT_EQ(kit_.pictures_holding_pixels(), 0u);
+    for (std::size_t f = 0; f < c.frames.size(); ++f) {
+      for (char what : c.frames[f]) {
+        const int handle = what == 'A' ? a : what == 'B' ? b : panel;
+        EXPECT_EQ(kit_.kit_draw_image(what == 'P' ? 100 : 0, what == 'P' ? 100 : 0, handle, 1), 0);
+      }
+      if (f + 1 < c.frames.size()) kit_.kit_flip_screen();
+    }
+    EXPECT_EQ(kit_.pictures_holding_pixels(), c.holding);
+    // Whatever was let go draws as before.
+    kit_.kit_draw_image(0, 0, a, 1);
+    kit_.kit_draw_image(100, 100, panel, 1);
+    expect_colour(50, 300, red, "backdrop a, left half");
+    expect_colour(600, 300, blue, "backdrop a, right half");
+    expect_colour(110, 110, red, "the panel's clear half");
+    expect_colour(150, 110, 0xFFFFFF, "the panel's solid half");
+    kit_.kit_flip_screen();
+  }
 }
 
 // A frame that starts with the backdrop the last one started with restores

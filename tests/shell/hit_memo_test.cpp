@@ -113,6 +113,46 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"turned", "", 1, [](Loop& s, int, int o) { s.object(o).set_angle(45); }, false},
         ChangeCase{"made_a_circle", "", 1, [](Loop& s, int, int o) { s.object(o).set_shape(1); },
                    false},
+        // Every other setter of what a probe reads, each on its own.
+        ChangeCase{"moved_by_move_x", "", 1, [](Loop& s, int, int o) { s.object(o).move_x(21); },
+                   false},
+        ChangeCase{"moved_by_move_y", "", 1, [](Loop& s, int, int o) { s.object(o).move_y(21); },
+                   false},
+        ChangeCase{"placed_by_x_span", "", 1,
+                   [](Loop& s, int, int o) { s.object(o).set_x_span(140, 0); }, false},
+        ChangeCase{"placed_by_y_span", "", 1,
+                   [](Loop& s, int, int o) { s.object(o).set_y_span(140, 0); }, false},
+        ChangeCase{"moved_along_an_angle", "", 1,
+                   [](Loop& s, int, int o) { s.object(o).move_along(45, 30); }, false},
+        ChangeCase{"turned_by_turn", "", 1, [](Loop& s, int, int o) { s.object(o).turn(45); },
+                   false},
+        ChangeCase{"shrunk_by_add_scale", "", 1,
+                   [](Loop& s, int, int o) { s.object(o).add_scale(-0.5); }, false},
+        ChangeCase{"made_unhittable_by_toggle", "", 1,
+                   [](Loop& s, int, int o) { s.object(o).toggle_hittable(); }, false},
+        // Another object assigned over the neighbour's place in the table,
+        // its change count brought level with the neighbour's first: the
+        // place must still count as changed.
+        ChangeCase{"assigned_over_with_an_equal_count", "", 1,
+                   [](Loop& s, int, int o) {
+                     Obj far(&s, "block", "default", testing::quiet_callback, 400, 20, 32, 32, 0);
+                     far.set_hittable(true);
+                     Obj& place = s.object(o);
+                     while (far.changes() < place.changes()) far.set_ended(false);
+                     ASSERT_EQ(far.changes(), place.changes());
+                     place = far;
+                   },
+                   false},
+        ChangeCase{"moved_over_by_an_unhittable_one_with_an_equal_count", "", 1,
+                   [](Loop& s, int, int o) {
+                     // The same place, not hittable.
+                     Obj far(&s, "block", "default", testing::quiet_callback, 112, 112, 32, 32, 0);
+                     Obj& place = s.object(o);
+                     while (far.changes() < place.changes()) far.set_ended(false);
+                     ASSERT_EQ(far.changes(), place.changes());
+                     place = std::move(far);
+                   },
+                   false},
         ChangeCase{"id_reused_far_away", "", 1,
                    [](Loop& s, int, int o) {
                      s.destroy_object_at(o);
@@ -191,8 +231,50 @@ TEST_F(HitMemoTest, AnswerIsKeptThroughUnrelatedChanges) {
   ASSERT_NE(memo.recall(scene, question), nullptr);
   EXPECT_EQ(*memo.recall(scene, question), (std::vector<int>{other}));
 
-  scene.object(other).move(0.25, 0);
-  EXPECT_EQ(memo.recall(scene, question), nullptr);
+  // A neighbour moved out of reach without a step (its cells stay as they
+  // were): the answer is the one a probe finds now.
+  scene.object(other).move(21, 21);
+  ASSERT_NE(memo.recall(scene, question), nullptr);
+  EXPECT_TRUE(memo.recall(scene, question)->empty());
+}
+
+std::function<void(Obj&)>& draw_hook() {
+  static std::function<void(Obj&)> hook;
+  return hook;
+}
+
+void hooked_draw(Obj& o) {
+  if (o.phase() == phase::draw && draw_hook()) draw_hook()(o);
+}
+
+// While a neighbour is drawn it stands in screen coordinates, moved by its
+// window's corner: a probe asked then finds it there, not where the kept
+// answer saw it; and once it is back, the answer kept before holds again.
+TEST_F(HitMemoTest, NeighbourBeingDrawnIsSeenWhereItIsDrawn) {
+  scene.open_window("w", nullptr, 40, 40, 400, 400);
+  Obj b = make("player", 84, 84, 32, 32);
+  b.set_hittable(true);
+  const int body = put(b, "w");
+  Obj n = make("block", 112, 112, 32, 32, hooked_draw);
+  n.set_hittable(true);
+  const int other = put(n, "w");
+  ASSERT_EQ(scene.object(other).label(), "block");
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+
+  std::vector<std::vector<int>> during;
+  bool hit_then = true;
+  draw_hook() = [&](Obj& drawn) {
+    hit_then = scene.object(body).hits(drawn);
+    during.push_back(remembered_hits(body, any_label, 1));
+    during.push_back(remembered_hits(body, any_label, 1));
+  };
+  draw_frame();
+  draw_hook() = nullptr;
+  ASSERT_FALSE(hit_then) << "the window does not move the neighbour out of reach";
+  EXPECT_EQ(during, (std::vector<std::vector<int>>{{}, {}}));
+  EXPECT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  EXPECT_EQ(remembered_hits(body, any_label, 1), fresh_hits(body, any_label, 1));
 }
 
 // The motion step of a resting body answers from the memo without a probe:

@@ -1,0 +1,46 @@
+// PNG and JPEG files decoded row by row straight into wherever the caller
+// keeps the picture, so no whole decoded copy is held beside the form a
+// picture is drawn from.
+//
+// Pixels come as 32-bit 0xAARRGGBB values, the values pictures have always
+// been drawn with:
+//   - PNG: 16-bit samples keep their high byte; grey, palette and packed
+//     samples become 8-bit colour; the transparency of a palette or of a
+//     grey picture's one transparent value (its tRNS) becomes alpha; the one
+//     transparent colour of a colour picture makes every pixel of that
+//     colour clear (alpha 0, colour kept), compared on the low byte of each
+//     16-bit value; no gamma is applied.
+//   - JPEG: colour (grey comes as grey colour), alpha 255; four-component
+//     (CMYK) files give their C, M, Y and K bytes as blue, green, red and
+//     alpha.
+// Damage the decoders can step over (a JPEG's coded data cut or corrupt) is
+// stepped over, as a viewer would; anything else stops the decoding.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vertil {
+
+// Where the decoded rows go.
+class PixelRows {
+ public:
+  virtual ~PixelRows() = default;
+  // Called once with the picture's size (both positive) before any row.
+  // False stops the decoding (the decoder then returns false).
+  virtual bool start(int width, int height) = 0;
+  // The memory for row y (width pixels). Non-interlaced pictures ask for
+  // each row once, top to bottom; an interlaced PNG asks for every row in
+  // each of its passes and expects a row to keep what earlier passes wrote
+  // into it. Never null once start returned true.
+  virtual std::uint32_t* row(int y) = 0;
+  // Row y holds its final pixels. Rows are finished top to bottom, each
+  // once, after every row before it; false stops the decoding.
+  virtual bool finished(int y) = 0;
+};
+
+// The whole file's bytes. True when every row was finished.
+bool decode_png(std::string_view bytes, PixelRows& rows);
+bool decode_jpeg(std::string_view bytes, PixelRows& rows);
+
+}  // namespace vertil

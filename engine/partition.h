@@ -55,7 +55,12 @@ class Partition {
   static std::string cell_key(Cell cell);
   // Cell of fractional coordinates, each truncated toward zero.
   static Cell cell_at(double column, double row);
-  // The cell's item, or null when the cell was never entered.
+  // The cell's item, or null when the cell was never entered. Once entered,
+  // a cell's item stays where it is until the partition is destroyed or
+  // assigned over (cells are never moved or removed), so the pointer may be
+  // kept: the probes' memo, which a scene never outlives and which scenes
+  // cannot be assigned over, keeps it and reads its generation instead of
+  // looking the cell up.
   const PartitionItem* cell_item(Cell cell) const;
   // Scratch bits, one per id, for collecting neighbour sets in ascending
   // order without sorting. Left all clear between uses.

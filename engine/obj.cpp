@@ -1,7 +1,5 @@
 #include "engine/obj.h"
 
-#include <bit>
-
 #include "engine/scene_base.h"
 #include "geometry/geometry.h"
 #include "platform/kit.h"
@@ -135,11 +133,7 @@ void Obj::Placement::shift(double dx, double dy) {
 
 Obj::Placement::~Placement() {
   if (!outer_) return;
-  const bool home = std::bit_cast<std::uint64_t>(member_.position_.real()) ==
-                        std::bit_cast<std::uint64_t>(home_.real()) &&
-                    std::bit_cast<std::uint64_t>(member_.position_.imag()) ==
-                        std::bit_cast<std::uint64_t>(home_.imag());
-  if (home && member_.changes_.value() == expected_) {
+  if (same_bits(member_.position_, home_) && member_.changes_.value() == expected_) {
     member_.changes_.restore(before_);
   } else {
     member_.changes_.clear_placed();

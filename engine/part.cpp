@@ -1,7 +1,6 @@
 #include "engine/part.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -23,10 +22,6 @@ void cell_range(double centre, double radius, double cell, int& first, int& end)
 
 double half_diagonal(double w, double h) {
   return std::sqrt((w / 2) * (w / 2) + (h / 2) * (h / 2));
-}
-
-bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 }  // namespace

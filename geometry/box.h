@@ -26,4 +26,12 @@ struct Box {
   double bottom() const { return y() + scale * height / 2; }
 };
 
+// Every field the same bits (see same_bits): an outline built from one box
+// is then the one built from the other.
+inline bool same_bits(const Box& a, const Box& b) {
+  return same_bits(a.centre, b.centre) && same_bits(a.width, b.width) &&
+         same_bits(a.height, b.height) && same_bits(a.scale, b.scale) &&
+         same_bits(a.angle, b.angle) && a.shape == b.shape;
+}
+
 }  // namespace vertil

@@ -1,7 +1,5 @@
 #include "sim/hit_memo.h"
 
-#include <bit>
-
 #include "engine/obj.h"
 #include "engine/scene_base.h"
 #include "geometry/poly.h"
@@ -11,10 +9,6 @@
 namespace vertil {
 
 namespace {
-
-bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
 
 // A cell never entered has no item; entered ones count from 1.
 std::uint64_t generation_of(const SceneBase& scene, Cell cell) {
@@ -35,15 +29,9 @@ HitMemo::Question HitMemo::question_of(const Obj& body, std::string_view label, 
   return question_at(body, body.position(), label, hittable);
 }
 
-bool HitMemo::same(const Box& a, const Box& b) {
-  return same_bits(a.x(), b.x()) && same_bits(a.y(), b.y()) && same_bits(a.width, b.width) &&
-         same_bits(a.height, b.height) && same_bits(a.scale, b.scale) &&
-         same_bits(a.angle, b.angle) && a.shape == b.shape;
-}
-
 bool HitMemo::asks(const Answer& answer, const Question& question) {
-  return answer.valid && answer.hittable == question.hittable && same(answer.body, question.body) &&
-         answer.label == question.label;
+  return answer.valid && answer.hittable == question.hittable &&
+         same_bits(answer.body, question.body) && answer.label == question.label;
 }
 
 bool HitMemo::still_true(SceneBase& scene, const Answer& answer) {

@@ -131,9 +131,6 @@ class HitMemo {
     std::size_t last = 0;
   };
 
-  // The same bits in every field: an outline built from one is the one
-  // built from the other.
-  static bool same(const Box& a, const Box& b);
   static bool asks(const Answer& answer, const Question& question);
   static bool still_true(SceneBase& scene, const Answer& answer);
   // Brings a kept answer up to date (see above); false, leaving it as it

@@ -1,7 +1,5 @@
 #include "sim/simulate.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -106,21 +104,10 @@ void Simulate::search(SceneBase& scene, std::string_view label, int hittable) {
   }
 }
 
-namespace {
-bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-bool same_box(const Box& a, const Box& b) {
-  return same_bits(a.x(), b.x()) && same_bits(a.y(), b.y()) && same_bits(a.width, b.width) &&
-         same_bits(a.height, b.height) && same_bits(a.scale, b.scale) &&
-         same_bits(a.angle, b.angle) && a.shape == b.shape;
-}
-}  // namespace
-
 void Simulate::Clearances::use_body(const Obj& body) {
   Box box = body.box();
   box.centre = Point(0.0, 0.0);
-  if (have_body_ && body.id() == body_id_ && same_box(box, body_)) return;
+  if (have_body_ && body.id() == body_id_ && same_bits(box, body_)) return;
   have_body_ = true;
   body_ = box;
   body_id_ = body.id();
@@ -131,7 +118,7 @@ void Simulate::Clearances::use_body(const Obj& body) {
 bool Simulate::Clearances::clear(int id, const Box& candidate, Point centre) const {
   if (id < 0 || static_cast<std::size_t>(id) >= kept_.size()) return false;
   const Kept& k = kept_[static_cast<std::size_t>(id)];
-  if (k.epoch != epoch_ || !(k.allowance > 0) || !same_box(k.candidate, candidate)) return false;
+  if (k.epoch != epoch_ || !(k.allowance > 0) || !same_bits(k.candidate, candidate)) return false;
   const double dx = centre.real() - k.centre.real();
   const double dy = centre.imag() - k.centre.imag();
   // The allowance is already short of the true one by far more than this
@@ -144,7 +131,7 @@ bool Simulate::Clearances::worth_measuring(int id, const Box& candidate, Point c
   const auto index = static_cast<std::size_t>(id);
   if (index >= kept_.size()) kept_.resize(index + 1);
   Kept& k = kept_[index];
-  if (k.epoch != epoch_ || !same_box(k.candidate, candidate)) {
+  if (k.epoch != epoch_ || !same_bits(k.candidate, candidate)) {
     k.epoch = epoch_;
     k.candidate = candidate;
     k.centre = centre;

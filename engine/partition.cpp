@@ -1,43 +1,14 @@
 #include "engine/partition.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace vertil {
 
-namespace {
-
-// Stamps are drawn from one counter for every partition of the process, on
-// any thread, so a stamp is never handed out twice.
-std::atomic<std::uint64_t> last_stamp{0};
-
-std::uint64_t new_stamp() {
-  return last_stamp.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-}  // namespace
-
 Partition::Partition(double cell_size)
-    : cell_size_(cell_size),
-      dense_(static_cast<std::size_t>(dense_columns * dense_rows)),
-      stamp_(new_stamp()) {}
-
-Partition::Partition(const Partition& other)
-    : cell_size_(other.cell_size_),
-      dense_(other.dense_),
-      sparse_(other.sparse_),
-      stamp_(new_stamp()) {}
-
-Partition& Partition::operator=(const Partition& other) {
-  cell_size_ = other.cell_size_;
-  dense_ = other.dense_;
-  sparse_ = other.sparse_;
-  stamp_ = new_stamp();
-  return *this;
-}
+    : cell_size_(cell_size), dense_(static_cast<std::size_t>(dense_columns * dense_rows)) {}
 
 void Partition::enter_cell(Cell cell, int id) {
-  stamp_ = new_stamp();
+  stamp_.renew();
   if (is_dense(cell)) {
     Slot& slot = dense_[dense_index(cell)];
     slot.entered = true;
@@ -48,7 +19,7 @@ void Partition::enter_cell(Cell cell, int id) {
 }
 
 bool Partition::leave_cell(Cell cell, int id) {
-  stamp_ = new_stamp();
+  stamp_.renew();
   if (is_dense(cell)) {
     Slot& slot = dense_[dense_index(cell)];
     return slot.entered && slot.item.erase(id) != 0;

@@ -10,6 +10,7 @@
 
 #include "engine/id_set.h"
 #include "engine/part.h"
+#include "resources/table_stamp.h"
 
 namespace vertil {
 
@@ -40,11 +41,6 @@ class PartitionItem {
 class Partition {
  public:
   explicit Partition(double cell_size);
-  // A copy is a partition of its own: it takes a stamp of its own (see
-  // stamp()), and so does the target of an assignment.
-  Partition(const Partition& other);
-  Partition& operator=(const Partition& other);
-  ~Partition() = default;
 
   double cell_size() const { return cell_size_; }
   // Creates the cell's item when missing, then inserts the id.
@@ -70,7 +66,7 @@ class Partition {
   // unchanged stamp means the same partition with the same ids in every
   // cell. What lets a body moving within the same cells keep its neighbour
   // list.
-  std::uint64_t stamp() const { return stamp_; }
+  std::uint64_t stamp() const { return stamp_.value(); }
 
  private:
   // Cells around the screen live in a dense array, looked up by index on
@@ -102,7 +98,8 @@ class Partition {
   std::vector<Slot> dense_;
   std::unordered_map<std::uint64_t, PartitionItem> sparse_;
   std::vector<std::uint64_t> id_marks_;
-  std::uint64_t stamp_;
+  // A copy, or the target of an assignment, takes a stamp of its own.
+  TableStamp stamp_;
 };
 
 }  // namespace vertil

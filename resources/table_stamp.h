@@ -1,5 +1,5 @@
 // A number naming one state of one table (the pictures by name, a scene's
-// windows) among every table of the process. A table takes a new one when it
+// windows, a partition's cells) among every table of the process. A table takes a new one when it
 // is made, copied into, or changed in a way that moves or replaces its
 // entries, so that whoever remembered where an entry was found can tell, by
 // one comparison, that the place is still the entry's. No two states share a

@@ -341,10 +341,7 @@ void SdlKit::Impl::note_backdrop(const std::shared_ptr<Sheet>& sheet, std::uint6
   if (!settled || before->last_drawn == flips) return;
   // The new screen's first draw: whatever it draws next that the old one
   // drew too is decoded again, once.
-  for (auto& [handle, image] : images) {
-    if (image.sheet->last_drawn < flips) image.sheet->release_pixels();
-  }
-  if (released) released->release_pixels();
+  release_unused_pixels(0);
 }
 
 std::size_t SdlKit::pictures_holding_pixels() const {

@@ -1,6 +1,8 @@
 #include "values/values.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vertil {
 
@@ -16,6 +18,7 @@ std::size_t Values::place_of(std::string_view name) {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});
   if (it == entries_.end() || it->first != name) {
     it = entries_.emplace(it, std::string(name), Value{});
+    layout_ = name_layouts::after_insert(layout_, name);
   }
   return static_cast<std::size_t>(it - entries_.begin());
 }
@@ -26,9 +29,18 @@ Value& Values::cell(std::string_view name) {
 
 Value& Values::search_cell(const VarName& name) {
   const std::size_t place = place_of(name.text());
-  name.set_place(place);
+  name.keep(layout_, place);
   return entries_[place].second;
 }
+
+#ifdef VERTIL_PROBE_CROSS_CHECK
+void Values::check_kept_place(const VarName& name, std::size_t place) const {
+  if (place < entries_.size() && entries_[place].first == name.text()) return;
+  std::fprintf(stderr, "variable layout: \"%.*s\" kept at place %zu of layout %u, not there\n",
+               static_cast<int>(name.text().size()), name.text().data(), place, layout_);
+  std::abort();
+}
+#endif
 
 const Value* Values::find(std::string_view name) const {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), name, NameLess{});

@@ -8,16 +8,19 @@
 // Objects are copied many times a frame by the collision probes, so the table
 // is a flat vector kept sorted by name: one allocation per copy, binary
 // search per lookup, the same observable order as an ordered map. The
-// rules' frequent lookups go through a VarName, which tries the place the name
-// had in the last table first (see values/var_name.h): the same cell, found
-// with one comparison instead of the search.
+// rules' frequent lookups go through a VarName, which remembers the place the
+// name had in the last table and that table's layout (see values/var_name.h
+// and values/name_layouts.h): in a table of the same layout the same cell is
+// found with one comparison of numbers, in another the place is tried first.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "values/name_layouts.h"
 #include "values/value.h"
 #include "values/var_name.h"
 
@@ -26,6 +29,23 @@ namespace vertil {
 class Values {
  public:
   using Entry = std::pair<std::string, Value>;
+
+  Values() = default;
+  Values(const Values&) = default;
+  Values& operator=(const Values&) = default;
+  // The table moved from is left empty, of the empty layout.
+  Values(Values&& other) noexcept : entries_(std::move(other.entries_)), layout_(other.layout_) {
+    other.clear();
+  }
+  Values& operator=(Values&& other) noexcept {
+    if (this != &other) {
+      entries_ = std::move(other.entries_);
+      layout_ = other.layout_;
+      other.clear();
+    }
+    return *this;
+  }
+  ~Values() = default;
 
   void set_int(std::string_view name, int v) { cell(name).set_int(v); }
   int get_int(std::string_view name) { return cell(name).get_int(); }
@@ -57,7 +77,10 @@ class Values {
   void set_text2(std::string_view name, std::string s) { cell(name).set_text2(std::move(s)); }
   std::string get_text2(std::string_view name) { return cell(name).get_text2(); }
 
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    layout_ = name_layouts::empty;
+  }
   // Does not create the variable.
   bool has(std::string_view name) const;
 
@@ -65,26 +88,43 @@ class Values {
   const std::vector<Entry>& entries() const { return entries_; }
   // The stored cell, or null when the name is absent. Does not create it.
   const Value* find(std::string_view name) const;
+  // The layout of the names held (values/name_layouts.h): equal layouts
+  // mean the same names at the same places.
+  std::uint32_t layout() const { return layout_; }
 
  private:
   // The place of the name's entry, inserted fresh when absent.
   std::size_t place_of(std::string_view name);
   // The stored cell of the name, inserted fresh when absent.
   Value& cell(std::string_view name);
-  // The same cell; the name's remembered place is tried first and updated.
+  // The same cell. In a table of the layout the name remembers, its place
+  // is the cell's; otherwise the place is tried and the search made, and
+  // what was found is remembered.
   Value& cell(const VarName& name) {
-    const std::size_t guess = name.place();
-    if (guess < entries_.size() && entries_[guess].first == name.text()) {
-      return entries_[guess].second;
+    const VarName::Kept kept = name.kept();
+    if (kept.layout == layout_ && layout_ != name_layouts::no_layout) {
+#ifdef VERTIL_PROBE_CROSS_CHECK
+      check_kept_place(name, kept.place);
+#endif
+      return entries_[kept.place].second;
+    }
+    if (kept.place < entries_.size() && entries_[kept.place].first == name.text()) {
+      name.keep(layout_, kept.place);
+      return entries_[kept.place].second;
     }
     return search_cell(name);
   }
   Value& search_cell(const VarName& name);
+#ifdef VERTIL_PROBE_CROSS_CHECK
+  // Aborts when the place kept for the layout is not the name's.
+  void check_kept_place(const VarName& name, std::size_t place) const;
+#endif
   // The cell's value after adding (kind integer) / the new real truncated.
   static int add_int_to(Value& v, int d);
   static int add_real_to(Value& v, double d);
 
   std::vector<Entry> entries_;
+  std::uint32_t layout_ = name_layouts::empty;
 };
 
 }  // namespace vertil

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vertil {
@@ -196,6 +198,117 @@ TEST(ValuesTest, OneRememberedNameServesTablesOfDifferentLayouts) {
   }
   EXPECT_EQ(short_table.entries().size(), 1u);
   EXPECT_EQ(long_table.entries().size(), 3u);
+}
+
+// Every change a table can go through between two lookups of one name: the
+// name's kept layout and place must never give another cell than the plain
+// name finds. Each case seeds the VarName on the table (so it remembers the
+// table's layout), changes the table, and compares the next lookups and
+// writes with the plain name's on a copy.
+struct KeptLayoutCase {
+  const char* label;
+  void (*change)(Values& table);
+};
+
+Values table_of(std::initializer_list<const char*> names) {
+  Values t;
+  int i = 1;
+  for (const char* n : names) t.set_int(n, 10 * i++);
+  return t;
+}
+
+const KeptLayoutCase kept_layout_cases[] = {
+    {"NothingChanged", [](Values&) {}},
+    {"NameInsertedBeforeIt", [](Values& t) { t.set_int("b", 5); }},
+    {"NameInsertedAfterIt", [](Values& t) { t.set_int("zz", 5); }},
+    {"ReadOfAnAbsentNameInsertsIt", [](Values& t) { (void)t.get_real("aa"); }},
+    {"ClearedAndRefilledInAnotherOrder",
+     [](Values& t) {
+       t.clear();
+       t.set_int("z", 3);
+       t.set_int("b", 2);
+       t.set_int("rank", 1);
+     }},
+    {"ClearedTheNameAbsent", [](Values& t) { t.clear(); }},
+    {"AssignedFromATableOfOtherNames",
+     [](Values& t) {
+       t = table_of({"a", "b", "c", "rank", "x"});
+     }},
+    {"AssignedFromATableOfTheSameNamesInAnotherOrder",
+     [](Values& t) {
+       t = table_of({"z", "rank", "a"});
+     }},
+    {"MovedIntoFromATableOfOtherNames",
+     [](Values& t) {
+       Values other = table_of({"rank", "rank_count", "x"});
+       t = std::move(other);
+     }},
+    {"MovedFromThenRefilled",
+     [](Values& t) {
+       Values taker = std::move(t);
+       t.set_int("m", 1);
+       t.set_int("rank", 2);
+     }},
+    {"MovedFromLeftEmpty", [](Values& t) { Values taker(std::move(t)); }},
+};
+
+class KeptLayoutTest : public ::testing::TestWithParam<KeptLayoutCase> {};
+
+TEST_P(KeptLayoutTest, FindsTheCellThePlainNameFinds) {
+  Values table = table_of({"a", "rank", "z"});
+  const VarName rank{"rank"};
+  ASSERT_EQ(table.get_int(rank), 20);
+  // Seeded: the name remembers this table's layout.
+  ASSERT_EQ(rank.kept().layout, table.layout());
+
+  GetParam().change(table);
+  Values plain = table;
+  EXPECT_EQ(table.get_int(rank), plain.get_int("rank"));
+  EXPECT_EQ(table.entries(), plain.entries());
+  table.set_int(rank, 99);
+  plain.set_int("rank", 99);
+  EXPECT_EQ(table.add_real(rank, 0.5), plain.add_real("rank", 0.5));
+  EXPECT_EQ(table.entries(), plain.entries());
+  // Found again, the name remembers the changed table's layout.
+  EXPECT_EQ(rank.kept().layout, table.layout());
+  ASSERT_LT(rank.place(), table.entries().size());
+  EXPECT_EQ(table.entries()[rank.place()].first, "rank");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptLayoutTest, ::testing::ValuesIn(kept_layout_cases),
+                         [](const ::testing::TestParamInfo<KeptLayoutCase>& info) {
+                           return info.param.label;
+                         });
+
+TEST(ValuesTest, TablesBuiltByTheSameInsertsShareALayoutOthersDoNot) {
+  const Values first = table_of({"a", "rank", "z"});
+  const Values second = table_of({"a", "rank", "z"});
+  EXPECT_EQ(first.layout(), second.layout());
+  EXPECT_NE(first.layout(), name_layouts::no_layout);
+  const Values fewer = table_of({"a", "rank"});
+  const Values other = table_of({"a", "rank", "y"});
+  EXPECT_NE(first.layout(), fewer.layout());
+  EXPECT_NE(first.layout(), other.layout());
+  EXPECT_EQ(Values().layout(), name_layouts::empty);
+  // Writing or reading a name already there keeps the layout.
+  Values written = first;
+  written.set_int("rank", 7);
+  (void)written.get_int("z");
+  EXPECT_EQ(written.layout(), first.layout());
+}
+
+TEST(ValuesTest, OneRememberedNameAlternatingBetweenLayoutsStaysRight) {
+  Values blocks[] = {table_of({"a", "rank", "z"}), table_of({"rank", "z"}),
+                     table_of({"a", "rank", "z"}), table_of({"a", "b", "c", "rank"})};
+  const VarName rank{"rank"};
+  for (int round = 0; round < 3; ++round) {
+    for (Values& t : blocks) {
+      const int expected = t.find("rank")->get_int();
+      EXPECT_EQ(t.get_int(rank), expected);
+      t.set_int(rank, expected + 1);
+      EXPECT_EQ(t.find("rank")->get_int(), expected + 1);
+    }
+  }
 }
 
 }  // namespace

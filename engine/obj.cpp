@@ -180,6 +180,10 @@ void Obj::update_partition() {
   const Point recorded = footprint_.recorded_centre();
   if (position_.real() == recorded.real() && position_.imag() == recorded.imag()) return;
   footprint_.set_recorded_centre(position_);
+  // Within the cells it is registered in, leaving and entering again would
+  // change no cell's ids, only their generations, which would make every
+  // probe answer kept about those cells look stale.
+  if (footprint_.registered_in_cells_of(*this, id())) return;
   leave_partition();
   enter_partition();
 }

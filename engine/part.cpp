@@ -41,7 +41,7 @@ void covered_cells(double x, double y, double w, double h, double c, std::vector
   }
 }
 
-void Part::compute(const Obj& object) {
+Part::Span Part::span_of(const Obj& object) {
   // The very expressions of covered_cells, in the same order; the half
   // diagonal is a pure function of the size, so remembering it gives the
   // same bits.
@@ -54,7 +54,19 @@ void Part::compute(const Obj& object) {
   Span span;
   cell_range(object.x(), radius_, c, span.first_column, span.end_column);
   cell_range(object.y(), radius_, c, span.first_row, span.end_row);
+  return span;
+}
+
+bool Part::registered_in_cells_of(const Obj& object, int id) {
+  if (!registration_.entered || registration_.id != id || !cells_made_) return false;
+  return span_of(object) == span_;
+}
+
+void Part::compute(const Obj& object) {
+  const Span span = span_of(object);
   if (cells_made_ && span == span_) return;
+  // The cells registered in are no longer those of the list.
+  registration_.entered = false;
   cells_made_ = true;
   span_ = span;
   neighbours_made_ = false;
@@ -103,12 +115,15 @@ const std::vector<int>& Part::neighbours(int own_id) {
   return neighbours_;
 }
 
-void Part::enter(int id) const {
+void Part::enter(int id) {
   for (const Cell& cell : cells_) partition_->enter_cell(cell, id);
+  registration_.entered = true;
+  registration_.id = id;
 }
 
-void Part::leave(int id) const {
+void Part::leave(int id) {
   for (const Cell& cell : cells_) partition_->leave_cell(cell, id);
+  registration_.entered = false;
 }
 
 }  // namespace vertil

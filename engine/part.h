@@ -25,7 +25,11 @@ class Part {
   // needs one.
   explicit Part(Partition* partition = nullptr) : partition_(partition) {}
 
-  void set_partition(Partition* partition) { partition_ = partition; }
+  // Another partition does not hold what this one was registered as.
+  void set_partition(Partition* partition) {
+    if (partition != partition_) registration_.entered = false;
+    partition_ = partition;
+  }
   Partition* partition() const { return partition_; }
 
   // Fills the cell list from the object's centre and unscaled size:
@@ -38,9 +42,17 @@ class Part {
   const std::vector<int>& neighbours(int own_id);
   // The list the last neighbours call gave (empty before any).
   const std::vector<int>& last_neighbours() const { return neighbours_; }
-  void enter(int id) const;
+  // Registers the id in the cells of the last compute.
+  void enter(int id);
   // Leaves the cells of the last compute (cells never entered are skipped).
-  void leave(int id) const;
+  void leave(int id);
+  // Whether the id is registered through this footprint (entered and not
+  // left since) in exactly the cells compute would give for the object now:
+  // then leaving and entering again would change no cell's ids. Changes
+  // nothing else (the half diagonal it needs is remembered as compute
+  // remembers it). False for a footprint copied or assigned from another:
+  // what it was registered as stays with the original.
+  bool registered_in_cells_of(const Obj& object, int id);
 
   const std::vector<Cell>& cells() const { return cells_; }
   Point recorded_centre() const { return recorded_centre_; }
@@ -56,7 +68,25 @@ class Part {
     bool operator==(const Span&) const = default;
   };
 
+  // Whether, and under which id, the cells of the last compute hold this
+  // footprint's object. A copy starts unregistered.
+  struct Registration {
+    bool entered = false;
+    int id = 0;
+    Registration() = default;
+    Registration(const Registration&) {}
+    Registration& operator=(const Registration&) {
+      entered = false;
+      return *this;
+    }
+    ~Registration() = default;
+  };
+
+  // The span of cells the object covers now; remembers the half diagonal.
+  Span span_of(const Obj& object);
+
   Partition* partition_;
+  Registration registration_;
   Point recorded_centre_{0.0, 0.0};
   std::vector<Cell> cells_;
   std::vector<int> neighbours_;

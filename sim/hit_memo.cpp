@@ -34,12 +34,16 @@ bool HitMemo::asks(const Answer& answer, const Question& question) {
          same_bits(answer.body, question.body) && answer.label == question.label;
 }
 
-bool HitMemo::still_true(SceneBase& scene, const Answer& answer) {
+bool HitMemo::cells_unchanged(SceneBase& scene, const Answer& answer) {
   for (const CellMark& mark : answer.cells) {
     const std::uint64_t now =
         mark.item != nullptr ? mark.item->generation() : generation_of(scene, mark.cell);
     if (now != mark.generation) return false;
   }
+  return true;
+}
+
+bool HitMemo::candidates_unchanged(const Answer& answer) {
   // The same cells with the same generations hold the same ids: the
   // candidates are those recorded, in the same order, and an unchanged
   // count means unchanged filters' fields and geometry.
@@ -49,7 +53,8 @@ bool HitMemo::still_true(SceneBase& scene, const Answer& answer) {
   return true;
 }
 
-bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer) {
+bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer,
+                               bool same_cells) {
   // The body as Simulate::search holds it: what its covered cells and quick
   // rejects are made from.
   body_.set_id(question.id);
@@ -59,37 +64,49 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
   body_.set_scale(question.body.scale);
   body_.set_angle(question.body.angle);
   body_.set_shape(question.body.shape);
-  // The ids registered in the covered cells now, as the probe lists them.
-  Part& footprint = body_.footprint();
-  footprint.set_partition(&scene);
-  footprint.compute(body_);
-  const std::vector<int>& ids = footprint.neighbours(question.id);
 
   Poly body_outline;
   bool body_outline_built = false;
   OutlineCache& outlines = probe_cache(scene).outlines();
+  // A candidate's verdict, kept when its count did not move, else found by
+  // Simulate::search's tests, in its order.
+  const auto verdict = [&](const Obj& other, std::uint64_t count, const Candidate* kept) {
+    if (kept != nullptr && kept->changes == count) return kept->hit;
+    if (!passes_probe_filters(other, answer.label, answer.hittable) || !body_.might_hit(other)) {
+      return false;
+    }
+    if (!body_outline_built) {
+      body_outline.build_from(question.body);
+      body_outline_built = true;
+    }
+    return outlines_overlap(body_outline, outlines.outline(other));
+  };
 
   candidates_.clear();
-  std::size_t k = 0;
-  for (int id : ids) {
-    const Obj& other = scene.object(id);
-    const std::uint64_t count = other.changes();
-    if (count & ChangeCount::placed_bit) return false;
-    while (k < answer.candidates.size() && answer.candidates[k].id < id) ++k;
-    bool hit = false;
-    if (k < answer.candidates.size() && answer.candidates[k].id == id &&
-        answer.candidates[k].changes == count) {
-      hit = answer.candidates[k].hit;
-    } else if (passes_probe_filters(other, answer.label, answer.hittable) &&
-               body_.might_hit(other)) {
-      // Simulate::search's tests, in its order.
-      if (!body_outline_built) {
-        body_outline.build_from(question.body);
-        body_outline_built = true;
-      }
-      hit = outlines_overlap(body_outline, outlines.outline(other));
+  if (same_cells) {
+    // The cells hold the ids they held: the candidates are the kept ones,
+    // in the same order, at the same places in the table.
+    for (const Candidate& c : answer.candidates) {
+      const std::uint64_t count = c.object->changes();
+      if (count & ChangeCount::placed_bit) return false;
+      candidates_.push_back(Candidate{c.id, c.object, count, verdict(*c.object, count, &c)});
     }
-    candidates_.push_back(Candidate{id, &other, count, hit});
+  } else {
+    // The ids registered in the covered cells now, as the probe lists them.
+    Part& footprint = body_.footprint();
+    footprint.set_partition(&scene);
+    footprint.compute(body_);
+    std::size_t k = 0;
+    for (int id : footprint.neighbours(question.id)) {
+      const Obj& other = scene.object(id);
+      const std::uint64_t count = other.changes();
+      if (count & ChangeCount::placed_bit) return false;
+      while (k < answer.candidates.size() && answer.candidates[k].id < id) ++k;
+      const Candidate* kept = k < answer.candidates.size() && answer.candidates[k].id == id
+                                  ? &answer.candidates[k]
+                                  : nullptr;
+      candidates_.push_back(Candidate{id, &other, count, verdict(other, count, kept)});
+    }
   }
 
   answer.candidates.swap(candidates_);
@@ -107,8 +124,9 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
 const std::vector<int>* HitMemo::answer_of(SceneBase& scene, const Question& question,
                                            Answer& answer) {
   if (!answer.kept) return nullptr;
-  if (still_true(scene, answer)) return &answer.hits;
-  return bring_up_to_date(scene, question, answer) ? &answer.hits : nullptr;
+  const bool same_cells = cells_unchanged(scene, answer);
+  if (same_cells && candidates_unchanged(answer)) return &answer.hits;
+  return bring_up_to_date(scene, question, answer, same_cells) ? &answer.hits : nullptr;
 }
 
 const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& question) {

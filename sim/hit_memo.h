@@ -132,10 +132,17 @@ class HitMemo {
   };
 
   static bool asks(const Answer& answer, const Question& question);
-  static bool still_true(SceneBase& scene, const Answer& answer);
+  // Whether every covered cell has the generation recorded (so holds the
+  // ids it held).
+  static bool cells_unchanged(SceneBase& scene, const Answer& answer);
+  // Whether every candidate has the change count recorded.
+  static bool candidates_unchanged(const Answer& answer);
   // Brings a kept answer up to date (see above); false, leaving it as it
-  // was, when a neighbour is placed for its draw.
-  bool bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer);
+  // was, when a neighbour is placed for its draw. With same_cells (every
+  // cell's generation as recorded) the kept candidates are the ids, and the
+  // cells are not listed again.
+  bool bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer,
+                        bool same_cells);
   // The list of an answer to the question, checked and brought up to date.
   const std::vector<int>* answer_of(SceneBase& scene, const Question& question, Answer& answer);
 

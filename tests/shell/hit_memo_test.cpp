@@ -89,6 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         // partition does not change, only the object.
         ChangeCase{"moved_out_of_reach_without_a_step", "", 1,
                    [](Loop& s, int, int o) { move_to(s.object(o), 133, 133); }, false},
+        // Stepped within the cells it is registered in: the cells keep
+        // their ids and generations, the object's count moves.
+        ChangeCase{"moved_out_of_reach_and_repartitioned_within_its_cells", "", 1,
+                   [](Loop& s, int, int o) {
+                     const std::vector<Cell> before = s.object(o).footprint().cells();
+                     move_to(s.object(o), 133, 133);
+                     s.object(o).update_partition();
+                     ASSERT_EQ(s.object(o).footprint().cells(), before);
+                   },
+                   false},
         ChangeCase{"moved_and_repartitioned", "", 1,
                    [](Loop& s, int, int o) {
                      move_to(s.object(o), 200, 200);

@@ -34,12 +34,17 @@ bool HitMemo::asks(const Answer& answer, const Question& question) {
          same_bits(answer.body, question.body) && answer.label == question.label;
 }
 
-bool HitMemo::cells_unchanged(SceneBase& scene, const Answer& answer) {
+bool HitMemo::cells_unchanged(SceneBase& scene, Answer& answer) {
+  // Stamps are unique among every state of every partition: the same one
+  // means no cell was entered or left since.
+  const std::uint64_t stamp = scene.stamp();
+  if (stamp == answer.partition_stamp) return true;
   for (const CellMark& mark : answer.cells) {
     const std::uint64_t now =
         mark.item != nullptr ? mark.item->generation() : generation_of(scene, mark.cell);
     if (now != mark.generation) return false;
   }
+  answer.partition_stamp = stamp;
   return true;
 }
 
@@ -118,6 +123,7 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
     if (mark.item == nullptr) mark.item = scene.cell_item(mark.cell);
     mark.generation = mark.item == nullptr ? 0 : mark.item->generation();
   }
+  answer.partition_stamp = scene.stamp();
   return true;
 }
 
@@ -179,6 +185,7 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     const PartitionItem* item = scene.cell_item(cell);
     a.cells.push_back(CellMark{cell, item, item == nullptr ? 0 : item->generation()});
   }
+  a.partition_stamp = scene.stamp();
   a.candidates.clear();
   // Both lists ascend.
   std::size_t h = 0;

@@ -117,6 +117,9 @@ class HitMemo {
     std::string label;
     int hittable = 0;
     std::vector<CellMark> cells;
+    // The partition's stamp when the cells were last found as recorded:
+    // while it is the same, no cell has changed.
+    std::uint64_t partition_stamp = 0;
     std::vector<Candidate> candidates;
     std::vector<int> hits;
   };
@@ -134,7 +137,8 @@ class HitMemo {
   static bool asks(const Answer& answer, const Question& question);
   // Whether every covered cell has the generation recorded (so holds the
   // ids it held).
-  static bool cells_unchanged(SceneBase& scene, const Answer& answer);
+  // Notes the stamp the partition has when they do.
+  static bool cells_unchanged(SceneBase& scene, Answer& answer);
   // Whether every candidate has the change count recorded.
   static bool candidates_unchanged(const Answer& answer);
   // Brings a kept answer up to date (see above); false, leaving it as it

@@ -103,6 +103,7 @@ void SdlKit::Impl::copy_backdrop_parts(const std::vector<PixelRect>& parts) {
     const SDL_Rect source{pending_source.x + r.x, pending_source.y + r.y, r.w, r.h};
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_RenderCopy(renderer.get(), texture, &source, &target);
+    backdrop_pixels_copied += static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h);
   }
   apply_clip();
   SDL_SetTextureBlendMode(texture, mode);
@@ -553,6 +554,10 @@ void SdlKit::set_backdrop_restoring(bool on) {
 
 std::uint64_t SdlKit::backdrops_restored() const {
   return impl_->backdrops_restored;
+}
+
+std::uint64_t SdlKit::backdrop_pixels_copied() const {
+  return impl_->backdrop_pixels_copied;
 }
 
 int SdlKit::save_screen_png(const std::string& path) {

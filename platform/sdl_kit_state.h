@@ -187,7 +187,8 @@ struct SdlKit::Impl {
     std::vector<PixelRect> opaque;  // its fully solid parts (see opaque_areas)
   };
   std::map<const sdl::Sheet*, SolidAreas> solid_areas_of_sheets;
-  std::uint64_t backdrops_restored = 0;  // full-screen copies spared, for tests
+  std::uint64_t backdrops_restored = 0;      // full-screen copies spared, for tests
+  std::uint64_t backdrop_pixels_copied = 0;  // by those, for tests
   // The parts of the restored backdrop not copied back yet (see
   // pending_restore.h), the picture they come from (held, so it outlives
   // the frame) and the place in it the screen's corner shows.

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/circle_raster.h"
@@ -142,6 +143,14 @@ struct SdlKit::Impl {
   // Screens shown so far; pictures remember the count of their last draw.
   std::uint64_t flips = 0;
   sdl::Text text;
+  // Widths measured, by font handle and text: the game measures its
+  // counters and labels every frame to lay them out, and measuring shapes
+  // the whole text each time. A font's handle never changes its face, and
+  // handles are only made again after every font went (shut_down), so the
+  // widths stay right until then; past `most_text_widths` the record starts
+  // afresh.
+  static constexpr std::size_t most_text_widths = 1024;
+  std::unordered_map<std::string, int> text_widths;
   // The message box drawn in the window has fonts of its own, so the
   // game's font handles and their limit stay as they are.
   sdl::Text box_text;

@@ -873,6 +873,50 @@ TEST_F(SdlKitWindow, TextIsDrawnMeasuredAndCached) {
   EXPECT_EQ(created, 40);
 }
 
+struct WidthCase {
+  const char* name;
+  const char* text;
+  int length;
+};
+
+// Widths are remembered by font and text: asked again, in any order and
+// between fonts of other sizes, each is what it was the first time, and a
+// larger font of the same face measures wider.
+TEST_F(SdlKitWindow, TextWidthsStayTheSameAskedAgain) {
+  const int large = kit_.kit_create_font("", 24, -1, 2, -1, -1, 0, -1, -1);
+  const int small = kit_.kit_create_font("", 12, -1, 2, -1, -1, 0, -1, -1);
+  ASSERT_GT(large, 0);
+  ASSERT_GT(small, 0);
+  const WidthCase cases[] = {
+      {"a word", "Score", -1},
+      {"digits", "0123456789", -1},
+      {"its first three bytes", "Score", 3},
+      {"a length past its end", "Score", 50},
+      {"spaces inside", "Lv 12  x", -1},
+      {"empty", "", -1},
+  };
+  std::vector<std::pair<int, int>> first;
+  for (const WidthCase& c : cases) {
+    first.emplace_back(kit_.kit_text_width(c.text, c.length, large, 0),
+                       kit_.kit_text_width(c.text, c.length, small, 0));
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = std::size(cases); i-- > 0;) {
+      const WidthCase& c = cases[i];
+      EXPECT_EQ(kit_.kit_text_width(c.text, c.length, small, 0), first[i].second) << c.name;
+      EXPECT_EQ(kit_.kit_text_width(c.text, c.length, large, 0), first[i].first) << c.name;
+      if (std::string(c.text).empty() || c.length == 0) {
+        EXPECT_EQ(first[i].first, 0) << c.name;
+      } else {
+        EXPECT_GT(first[i].first, first[i].second) << c.name << ": the larger font is wider";
+      }
+    }
+  }
+  EXPECT_LT(first[2].first, first[0].first) << "three bytes measure less than five";
+  EXPECT_EQ(first[3].first, first[0].first) << "a length past the end measures it all";
+  EXPECT_EQ(kit_.kit_text_width("Score", -1, 999, 0), -1) << "no such font";
+}
+
 TEST_F(SdlKitWindow, WindowStateAndScreen) {
   EXPECT_NE(kit_.kit_main_window(), nullptr);
   EXPECT_FALSE(kit_.is_full_screen());

@@ -1,6 +1,7 @@
 #include "platform/pending_restore.h"
 
 #include <utility>
+#include <vector>
 
 namespace vertil {
 
@@ -26,9 +27,26 @@ void subtract(const PixelRect& from, const PixelRect& cut, std::vector<PixelRect
   }
 }
 
+namespace {
+
+bool holds(const PixelRect& outer, const PixelRect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
 void PendingRestore::add(const std::vector<PixelRect>& parts) {
+  // A frame often draws the same place several times (a thing and its
+  // shadow, a piece and its outline): a part inside another is copied
+  // with it, not once more.
   for (const PixelRect& p : parts) {
-    if (!p.empty()) waiting_.push_back(p);
+    if (p.empty()) continue;
+    bool held = false;
+    for (const PixelRect& w : waiting_) held = held || holds(w, p);
+    if (held) continue;
+    std::erase_if(waiting_, [&p](const PixelRect& w) { return holds(p, w); });
+    waiting_.push_back(p);
   }
 }
 

@@ -34,7 +34,8 @@ class PendingRestore {
   static constexpr std::size_t most_pieces = 512;
 
   bool empty() const { return waiting_.empty(); }
-  // Adds parts to copy back; they may overlap each other.
+  // Adds parts to copy back; they may overlap each other. A part inside
+  // one already waiting adds nothing, and replaces those inside it.
   void add(const std::vector<PixelRect>& parts);
   // The waiting parts a draw reaching `reach` must have copied before it
   // draws: the waiting area inside `reach`, less `covered` (pixels the draw

@@ -135,6 +135,29 @@ TEST(PendingRestore, ManyPiecesAreCopiedRatherThanCutFurther) {
   EXPECT_TRUE(pending.empty());
 }
 
+struct AddCase {
+  const char* name;
+  std::vector<PixelRect> parts;
+  std::size_t kept;
+};
+
+// Parts inside others are not kept twice; what waits covers the same.
+TEST(PendingRestore, PartsInsideOthersAreKeptOnce) {
+  const AddCase cases[] = {
+      {"apart", {{0, 0, 5, 5}, {10, 10, 5, 5}}, 2},
+      {"the same twice", {{0, 0, 5, 5}, {0, 0, 5, 5}}, 1},
+      {"smaller after larger", {{0, 0, 20, 20}, {5, 5, 5, 5}}, 1},
+      {"larger after two smaller", {{5, 5, 5, 5}, {12, 2, 3, 3}, {0, 0, 20, 20}}, 1},
+      {"overlapping, neither inside", {{0, 0, 10, 10}, {5, 5, 10, 10}}, 2},
+  };
+  for (const AddCase& c : cases) {
+    PendingRestore pending;
+    pending.add(c.parts);
+    EXPECT_EQ(pending.waiting().size(), c.kept) << c.name;
+    EXPECT_EQ(cover(pending.waiting()), cover(c.parts)) << c.name;
+  }
+}
+
 TEST(PendingRestore, DropForgetsWithoutGivingAnything) {
   PendingRestore pending;
   pending.add({{0, 0, 10, 10}, {5, 5, 0, 3}});

@@ -590,7 +590,8 @@ void write_panel(const std::filesystem::path& path, const PanelShape& shape = {}
 // the panel at the screen's corner, across its edges, under a clip, left
 // out, drawn twice; with things drawn under the panel and over it, the
 // backdrop's own picture drawn turned over it, blending and subtraction,
-// and the screen read in the middle of a frame.
+// the screen read in the middle of a frame, and the window resized or
+// switched to full screen and back in the middle of one.
 TEST_F(SdlKitWindow, WaitingBackdropGivesTheSameScreensUnderPanels) {
   test::write_bmp(dir_.path() / "back.bmp", 640, 480, [](int x, int y) {
     return ((x * 255 / 640) << 16) | ((y * 255 / 480) << 8) | 0x40;
@@ -626,6 +627,13 @@ TEST_F(SdlKitWindow, WaitingBackdropGivesTheSameScreensUnderPanels) {
       const int y = 10 + (f * 23) % 440;
       kit_.kit_draw_image(x, y, sprite, 1);  // under the panel
       if (f % 4 == 1) kit_.kit_draw_image_rotated(x, y + 20, 1.3, f * 0.5, sprite, 1, 0);
+      // The window changes in the middle of a frame: resized, back, full
+      // screen and back, each followed by its events.
+      if (f == 40) kit_.set_window_place(0, 0, 800, 600);
+      if (f == 50) kit_.set_window_place(100, 100, 640, 480);
+      if (f == 60) kit_.ChangeWindowMode(0);
+      if (f == 70) kit_.ChangeWindowMode(1);
+      if (f % 10 == 0) kit_.ProcessMessage();
       const int where = f % 9;
       if (where == 0) {
         // left out: what waits is copied when the frame is shown

@@ -87,8 +87,11 @@ void SdlKit::Impl::drop_waiting() {
 }
 
 void SdlKit::Impl::copy_backdrop_parts(const std::vector<PixelRect>& parts) {
-  if (parts.empty()) return;
-  SDL_Texture* texture = pending_texture;
+  if (parts.empty() || !pending_sheet) return;
+  // Its solid form, the one the backdrop was restored from: the same
+  // texture, or the same pixels decoded again had the sheet let go of it.
+  SDL_Texture* texture = texture_of(*pending_sheet, false);
+  if (texture == nullptr) return;
   // The coming draw may be of this very picture, already set up for it.
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   Uint8 alpha = 255, red = 255, green = 255, blue = 255;

@@ -200,7 +200,9 @@ struct SdlKit::Impl {
   std::uint64_t backdrop_pixels_copied = 0;  // by those, for tests
   // The parts of the restored backdrop not copied back yet (see
   // pending_restore.h), the picture they come from (held, so it outlives
-  // the frame) and the place in it the screen's corner shows.
+  // the frame; copied from its solid form), the texture it was restored
+  // with (to tell it from another) and the place in it the screen's
+  // corner shows.
   PendingRestore pending_backdrop;
   std::shared_ptr<sdl::Sheet> pending_sheet;
   SDL_Texture* pending_texture = nullptr;

@@ -35,6 +35,33 @@ std::vector<PixelRect> solid_areas(const std::uint32_t* pixels, int width, int h
   return areas;
 }
 
+std::vector<PixelRect> opaque_areas(const std::uint32_t* pixels, int width, int height,
+                                    int row_pixels, std::uint32_t alpha_mask, int band_rows) {
+  std::vector<PixelRect> areas;
+  if (width <= 0 || height <= 0 || band_rows <= 0 || alpha_mask == 0) return areas;
+  std::vector<bool> solid(static_cast<std::size_t>(width));
+  for (int top = 0; top < height; top += band_rows) {
+    const int rows = std::min(band_rows, height - top);
+    std::fill(solid.begin(), solid.end(), true);
+    for (int y = top; y < top + rows; ++y) {
+      const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * row_pixels;
+      for (int x = 0; x < width; ++x) {
+        if ((row[x] & alpha_mask) != alpha_mask) solid[static_cast<std::size_t>(x)] = false;
+      }
+    }
+    for (int x = 0; x < width;) {
+      if (!solid[static_cast<std::size_t>(x)]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width && solid[static_cast<std::size_t>(x)]) ++x;
+      areas.push_back(PixelRect{start, top, x - start, rows});
+    }
+  }
+  return areas;
+}
+
 void ScreenChanges::forget() {
   known_ = false;
   cover_ = ScreenCover{};

@@ -32,6 +32,13 @@ std::vector<PixelRect> solid_areas(const std::uint32_t* pixels, int width, int h
                                    int row_pixels, std::uint32_t alpha_mask, int band_rows = 16,
                                    int gap = 16);
 
+// Rectangles holding only fully solid pixels (`alpha_mask` bits all set)
+// of a picture: its rows in bands of `band_rows`, and in each band the runs
+// of columns solid in every row of the band. Drawn unturned at full
+// strength, such pixels replace the screen's under them whatever it held.
+std::vector<PixelRect> opaque_areas(const std::uint32_t* pixels, int width, int height,
+                                    int row_pixels, std::uint32_t alpha_mask, int band_rows = 16);
+
 // Which full-screen picture the screen holds: an identity the kit gives
 // (the picture's pixels must not change while it stands) and the place in
 // that picture the screen's corner shows.

@@ -60,6 +60,9 @@ class SdlKit final : public Kit {
   // default); the count of frames that did so.
   void set_backdrop_restoring(bool on);
   std::uint64_t backdrops_restored() const;
+  // Pixels of restored backdrops copied back so far (overlaps counted
+  // twice), for tests.
+  std::uint64_t backdrop_pixels_copied() const;
   // What the window shows at window pixel (x, y) after the last flip, and
   // the window's size in pixels. False before kit_init or outside it.
   bool read_window_pixel(int x, int y, int& red, int& green, int& blue);

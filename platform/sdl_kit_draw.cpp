@@ -77,17 +77,66 @@ void SdlKit::Impl::clear_now() {
   SDL_SetClipRect(frame.get(), nullptr);
   SDL_FillRect(frame.get(), nullptr, SDL_MapRGBA(frame->format, 0, 0, 0, 255));
   changes.forget();
+  drop_waiting();
+}
+
+void SdlKit::Impl::drop_waiting() {
+  pending_backdrop.drop();
+  pending_sheet.reset();
+  pending_texture = nullptr;
+}
+
+void SdlKit::Impl::copy_backdrop_parts(const std::vector<PixelRect>& parts) {
+  if (parts.empty() || !pending_sheet) return;
+  // Its solid form, the one the backdrop was restored from: the same
+  // texture, or the same pixels decoded again had the sheet let go of it.
+  SDL_Texture* texture = texture_of(*pending_sheet, false);
+  if (texture == nullptr) return;
+  // The coming draw may be of this very picture, already set up for it.
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
+  SDL_GetTextureBlendMode(texture, &mode);
+  SDL_GetTextureAlphaMod(texture, &alpha);
+  SDL_GetTextureColorMod(texture, &red, &green, &blue);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_RenderSetClipRect(renderer.get(), nullptr);
+  for (const PixelRect& r : parts) {
+    const SDL_Rect source{pending_source.x + r.x, pending_source.y + r.y, r.w, r.h};
+    const SDL_Rect target{r.x, r.y, r.w, r.h};
+    SDL_RenderCopy(renderer.get(), texture, &source, &target);
+    backdrop_pixels_copied += static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h);
+  }
+  apply_clip();
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetTextureAlphaMod(texture, alpha);
+  SDL_SetTextureColorMod(texture, red, green, blue);
+}
+
+void SdlKit::Impl::restore_waiting(const SDL_Rect& reach, const std::vector<PixelRect>& covered) {
+  if (pending_backdrop.empty()) return;
+  const PixelRect area = intersect(intersect(pixel_rect(reach), pixel_rect(clip)),
+                                   PixelRect{0, 0, screen_width, screen_height});
+  copy_backdrop_parts(pending_backdrop.take(area, covered));
+  if (pending_backdrop.empty()) pending_sheet.reset();
+}
+
+void SdlKit::Impl::restore_all_waiting() {
+  if (pending_backdrop.empty()) return;
+  copy_backdrop_parts(pending_backdrop.take_all());
+  drop_waiting();
 }
 
 void SdlKit::Impl::note_change(const SDL_Rect& reach) {
   changes.note(intersect(pixel_rect(reach), pixel_rect(clip)));
 }
 
-const std::vector<PixelRect>* SdlKit::Impl::solid_areas_of(const std::shared_ptr<Sheet>& sheet,
-                                                           SDL_Surface* runs) {
+const SdlKit::Impl::SolidAreas* SdlKit::Impl::solid_areas_of(const std::shared_ptr<Sheet>& sheet,
+                                                             SDL_Surface* runs) {
   const auto it = solid_areas_of_sheets.find(sheet.get());
   if (it != solid_areas_of_sheets.end()) {
-    if (it->second.sheet.lock() == sheet) return &it->second.areas;
+    if (it->second.sheet.lock() == sheet) return &it->second;
     solid_areas_of_sheets.erase(it);  // another sheet at a freed one's address
   }
   // Once coded, the plain pixels are gone; the format is the decoder's.
@@ -95,9 +144,11 @@ const std::vector<PixelRect>* SdlKit::Impl::solid_areas_of(const std::shared_ptr
       runs->format->Amask == 0 || SDL_MUSTLOCK(runs)) {
     return nullptr;
   }
-  SolidAreas entry{sheet, solid_areas(static_cast<const std::uint32_t*>(runs->pixels), runs->w,
-                                      runs->h, runs->pitch / 4, runs->format->Amask)};
-  return &solid_areas_of_sheets.emplace(sheet.get(), std::move(entry)).first->second.areas;
+  const auto* pixels = static_cast<const std::uint32_t*>(runs->pixels);
+  SolidAreas entry{sheet,
+                   solid_areas(pixels, runs->w, runs->h, runs->pitch / 4, runs->format->Amask),
+                   opaque_areas(pixels, runs->w, runs->h, runs->pitch / 4, runs->format->Amask)};
+  return &solid_areas_of_sheets.emplace(sheet.get(), std::move(entry)).first->second;
 }
 
 void SdlKit::Impl::forget_gone_sheets() {
@@ -116,15 +167,16 @@ bool SdlKit::Impl::restore_backdrop(const Image& image, SDL_Texture* texture) {
   for (const PixelRect& r : changes.changed()) area += static_cast<std::int64_t>(r.w) * r.h;
   if (area >= static_cast<std::int64_t>(screen_width) * screen_height) return false;
   take_pending_clear(true);
-  prepare_texture(texture, true);
-  for (const PixelRect& r : changes.changed()) {
-    const SDL_Rect source{image.source.x + r.x, image.source.y + r.y, r.w, r.h};
-    const SDL_Rect target{r.x, r.y, r.w, r.h};
-    if (SDL_RenderCopy(renderer.get(), texture, &source, &target) != 0) {
-      changes.forget();
-      return false;
-    }
+  // The copy waits for the draws that need it (see pending_restore.h).
+  if (!pending_backdrop.empty() &&
+      (pending_texture != texture || pending_source.x != image.source.x ||
+       pending_source.y != image.source.y)) {
+    restore_all_waiting();
   }
+  pending_backdrop.add(changes.changed());
+  pending_sheet = image.sheet;
+  pending_texture = texture;
+  pending_source = SDL_Point{image.source.x, image.source.y};
   changes.set_covered(cover);
   ++backdrops_restored;
   return true;
@@ -138,6 +190,7 @@ void SdlKit::Impl::take_pending_clear(bool covered) {
 
 void SdlKit::Impl::settle() {
   take_pending_clear(false);
+  restore_all_waiting();
   SDL_RenderFlush(renderer.get());
 }
 
@@ -211,15 +264,31 @@ int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRe
       SDL_Rect corner = place;
       return SDL_BlitSurface(runs, &source, frame.get(), &corner) == 0 ? 0 : -1;
     };
-    const std::vector<PixelRect>* areas = solid_areas_of(image.sheet, runs);
+    const SolidAreas* areas = solid_areas_of(image.sheet, runs);
     if (areas == nullptr) return drawing(place, blit);
     // Only the solid parts change; the clear is taken first, as a draw would.
     take_pending_clear(false);
-    for (const PixelRect& a : *areas) {
-      const PixelRect in_cell = intersect(a, pixel_rect(image.source));
-      if (in_cell.empty()) continue;
-      note_change(SDL_Rect{place.x + in_cell.x - image.source.x,
-                           place.y + in_cell.y - image.source.y, in_cell.w, in_cell.h});
+    const PixelRect cell = pixel_rect(image.source);
+    const PixelRect shown = intersect(intersect(pixel_rect(place), pixel_rect(clip)),
+                                      PixelRect{0, 0, screen_width, screen_height});
+    const auto on_screen = [&](const PixelRect& a) {
+      const PixelRect in_cell = intersect(a, cell);
+      if (in_cell.empty()) return in_cell;
+      return intersect(PixelRect{place.x + in_cell.x - cell.x, place.y + in_cell.y - cell.y,
+                                 in_cell.w, in_cell.h},
+                       shown);
+    };
+    if (!pending_backdrop.empty()) {
+      std::vector<PixelRect> covered;
+      for (const PixelRect& a : areas->opaque) {
+        const PixelRect c = on_screen(a);
+        if (!c.empty()) covered.push_back(c);
+      }
+      restore_waiting(place, covered);
+    }
+    for (const PixelRect& a : areas->areas) {
+      const PixelRect c = on_screen(a);
+      if (!c.empty()) changes.note(c);
     }
     return blended(place, blit);
   }
@@ -240,6 +309,9 @@ int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRe
     note_backdrop(image.sheet, sdl::settled_backdrop_flips);
     return 0;
   }
+  // Every pixel is about to be replaced: nothing of the old backdrop need
+  // be copied first.
+  if (covers_screen) drop_waiting();
   const int result =
       draw_texture(texture, opaque, image.source, target, degrees, flip, covers_screen);
   if (backdrop && result == 0) {
@@ -485,6 +557,10 @@ void SdlKit::set_backdrop_restoring(bool on) {
 
 std::uint64_t SdlKit::backdrops_restored() const {
   return impl_->backdrops_restored;
+}
+
+std::uint64_t SdlKit::backdrop_pixels_copied() const {
+  return impl_->backdrop_pixels_copied;
 }
 
 int SdlKit::save_screen_png(const std::string& path) {

@@ -20,10 +20,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/circle_raster.h"
 #include "platform/message_panel.h"
+#include "platform/pending_restore.h"
 #include "platform/random.h"
 #include "platform/screen_changes.h"
 #include "platform/sdl_audio.h"
@@ -141,6 +143,14 @@ struct SdlKit::Impl {
   // Screens shown so far; pictures remember the count of their last draw.
   std::uint64_t flips = 0;
   sdl::Text text;
+  // Widths measured, by font handle and text: the game measures its
+  // counters and labels every frame to lay them out, and measuring shapes
+  // the whole text each time. A font's handle never changes its face, and
+  // handles are only made again after every font went (shut_down), so the
+  // widths stay right until then; past `most_text_widths` the record starts
+  // afresh.
+  static constexpr std::size_t most_text_widths = 1024;
+  std::unordered_map<std::string, int> text_widths;
   // The message box drawn in the window has fonts of its own, so the
   // game's font handles and their limit stay as they are.
   sdl::Text box_text;
@@ -183,9 +193,20 @@ struct SdlKit::Impl {
   struct SolidAreas {
     std::weak_ptr<sdl::Sheet> sheet;
     std::vector<PixelRect> areas;
+    std::vector<PixelRect> opaque;  // its fully solid parts (see opaque_areas)
   };
   std::map<const sdl::Sheet*, SolidAreas> solid_areas_of_sheets;
-  std::uint64_t backdrops_restored = 0;  // full-screen copies spared, for tests
+  std::uint64_t backdrops_restored = 0;      // full-screen copies spared, for tests
+  std::uint64_t backdrop_pixels_copied = 0;  // by those, for tests
+  // The parts of the restored backdrop not copied back yet (see
+  // pending_restore.h), the picture they come from (held, so it outlives
+  // the frame; copied from its solid form), the texture it was restored
+  // with (to tell it from another) and the place in it the screen's
+  // corner shows.
+  PendingRestore pending_backdrop;
+  std::shared_ptr<sdl::Sheet> pending_sheet;
+  SDL_Texture* pending_texture = nullptr;
+  SDL_Point pending_source{0, 0};
   SDL_Rect clip{0, 0, 640, 480};
   int trans_colour = 0x00FF00;
   int wheel = 0;
@@ -303,6 +324,7 @@ struct SdlKit::Impl {
   template <typename Draw>
   int drawing(const SDL_Rect& reach, Draw&& draw, bool covers_screen = false) {
     take_pending_clear(covers_screen);
+    restore_waiting(reach);
     note_change(reach);
     return blended(reach, std::forward<Draw>(draw));
   }
@@ -332,10 +354,18 @@ struct SdlKit::Impl {
   // frame again only where it has been drawn over since; false (nothing
   // drawn) when the screen does not hold it.
   bool restore_backdrop(const sdl::Image& image, SDL_Texture* texture);
+  // Copies the waiting parts of the backdrop inside `reach` (cut to the
+  // clip) but those in `covered` (screen pixels the coming draw sets solid).
+  void restore_waiting(const SDL_Rect& reach, const std::vector<PixelRect>& covered = {});
+  // Copies every waiting part of the backdrop.
+  void restore_all_waiting();
+  // Nothing of the backdrop waits any more, without a copy.
+  void drop_waiting();
+  // Copies these screen parts of the backdrop picture that waits.
+  void copy_backdrop_parts(const std::vector<PixelRect>& parts);
   // The solid parts of a see-through sheet drawn from `runs` (read now if
   // its pixels are still plain); null when unknown.
-  const std::vector<PixelRect>* solid_areas_of(const std::shared_ptr<sdl::Sheet>& sheet,
-                                               SDL_Surface* runs);
+  const SolidAreas* solid_areas_of(const std::shared_ptr<sdl::Sheet>& sheet, SDL_Surface* runs);
   // Drops the entries of sheets gone.
   void forget_gone_sheets();
   // Everything drawn so far is in `frame`.

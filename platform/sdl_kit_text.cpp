@@ -29,9 +29,19 @@ int SdlKit::kit_draw_text(int x, int y, const std::string& text, int colour, int
 }
 
 int SdlKit::kit_text_width(const std::string& text, int length, int font, int) {
+  Impl& k = *impl_;
   const std::size_t bytes =
       length < 0 ? text.size() : std::min(text.size(), static_cast<std::size_t>(length));
-  return impl_->text.width(text.substr(0, bytes), font);
+  // The handle's bytes, then the text: no two keys alike.
+  std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+  key.append(text, 0, bytes);
+  const auto known = k.text_widths.find(key);
+  if (known != k.text_widths.end()) return known->second;
+  const int width = k.text.width(key.substr(sizeof font), font);
+  if (width < 0) return width;  // no such font (yet)
+  if (k.text_widths.size() >= Impl::most_text_widths) k.text_widths.clear();
+  k.text_widths.emplace(std::move(key), width);
+  return width;
 }
 
 std::size_t SdlKit::cached_text_count() const {

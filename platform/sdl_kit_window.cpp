@@ -67,6 +67,7 @@ void SdlKit::Impl::shut_down() {
   controller.reset();
   controller_id = -1;
   text.release_all();
+  text_widths.clear();
   images.clear();
   released.reset();
   renderer.reset();

@@ -128,5 +128,53 @@ TEST(SolidAreas, RowsFollowTheirOwnLength) {
   EXPECT_TRUE(solid_areas(pixels.data(), 4, 2, 6, 0xFF000000U).empty());
 }
 
+struct OpaqueCase {
+  const char* name;
+  std::vector<std::string> rows;  // '.' clear, 'h' half solid, 'x' solid
+  int band_rows;
+};
+
+// Only pixels solid through a whole band count: a half-solid pixel (which
+// a draw blends with the screen) or a clear one anywhere in a band's column
+// takes that column out of the band.
+TEST(OpaqueAreas, HoldOnlySolidPixelsAndEveryColumnSolidThroughItsBand) {
+  const OpaqueCase cases[] = {
+      {"all clear", {"....", "...."}, 2},
+      {"all solid", {"xxxx", "xxxx", "xxxx"}, 2},
+      {"half solid counts as not solid", {"xhxx", "xxxx"}, 2},
+      {"a hole in one row breaks its band's column", {"xxxx", "xx.x", "xxxx", "xxxx"}, 2},
+      {"runs apart stay apart", {"xx.xx", "xx.xx"}, 1},
+      {"solid to both edges", {"x..x", "x..x"}, 2},
+      {"last band shorter", {"....", "....", "xx.."}, 2},
+      {"a frame round the picture", {"xxxxx", "x...x", "x...x", "xxxxx"}, 1},
+  };
+  for (const OpaqueCase& c : cases) {
+    std::vector<std::uint32_t> pixels;
+    for (const std::string& row : c.rows) {
+      for (const char ch : row) {
+        pixels.push_back(ch == '.' ? 0x00FFFFFFU : ch == 'h' ? 0x80FFFFFFU : 0xFF123456U);
+      }
+    }
+    const int width = static_cast<int>(c.rows[0].size());
+    const int height = static_cast<int>(c.rows.size());
+    const std::vector<PixelRect> areas =
+        opaque_areas(pixels.data(), width, height, width, 0xFF000000U, c.band_rows);
+    const auto solid = [&](int x, int y) {
+      return c.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == 'x';
+    };
+    for (int y = 0; y < height; ++y) {
+      const int top = y / c.band_rows * c.band_rows;
+      const int bottom = std::min(top + c.band_rows, height);
+      for (int x = 0; x < width; ++x) {
+        int held = 0;
+        for (const PixelRect& a : areas) held += a.contains(x, y) ? 1 : 0;
+        bool column_solid = true;
+        for (int r = top; r < bottom; ++r) column_solid = column_solid && solid(x, r);
+        EXPECT_EQ(held, column_solid ? 1 : 0) << c.name << ": pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vertil

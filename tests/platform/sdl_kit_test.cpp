@@ -554,6 +554,189 @@ TEST_F(SdlKitWindow, RestoredBackdropsGiveTheSameScreens) {
   }
 }
 
+// A panel with solid, half-solid and clear parts, over the whole screen:
+// a solid side panel from column 440 with a half-solid strip across it
+// (rows `strip_top` on, `strip_rows` of them) and a clear hole (columns
+// 500 to 519, rows `hole_top` on, 40 of them), and a small solid box
+// (columns 50 to 149, `box_rows` rows from `box_top`).
+struct PanelShape {
+  int strip_top = 200;
+  int strip_rows = 30;
+  int hole_top = 100;
+  int hole_rows = 40;
+  int box_top = 50;
+  int box_rows = 40;
+};
+
+void write_panel(const std::filesystem::path& path, const PanelShape& shape = {}) {
+  test::write_bmp_with_alpha(path, 640, 480, [shape](int x, int y) -> std::uint32_t {
+    const auto colour = static_cast<std::uint32_t>(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8);
+    if (x >= 500 && x < 520 && y >= shape.hole_top && y < shape.hole_top + shape.hole_rows) {
+      return 0;
+    }
+    if (x >= 440 && y >= shape.strip_top && y < shape.strip_top + shape.strip_rows) {
+      return 0x80000000U | colour | 0x40;
+    }
+    if (x >= 440) return 0xFF000000U | colour | 0x20;
+    if (x >= 50 && x < 150 && y >= shape.box_top && y < shape.box_top + shape.box_rows) {
+      return 0xFF3060A0U;
+    }
+    return 0;
+  });
+}
+
+// The backdrop waits under panels (see pending_restore.h): every screen of
+// a scripted run must be exactly the one drawn with whole backdrops, with
+// the panel at the screen's corner, across its edges, under a clip, left
+// out, drawn twice; with things drawn under the panel and over it, the
+// backdrop's own picture drawn turned over it, blending and subtraction,
+// the screen read in the middle of a frame, and the window resized or
+// switched to full screen and back in the middle of one.
+TEST_F(SdlKitWindow, WaitingBackdropGivesTheSameScreensUnderPanels) {
+  test::write_bmp(dir_.path() / "back.bmp", 640, 480, [](int x, int y) {
+    return ((x * 255 / 640) << 16) | ((y * 255 / 480) << 8) | 0x40;
+  });
+  write_panel(dir_.path() / "panel.bmp");
+  test::write_bmp(dir_.path() / "sprite.bmp", 40, 30, [](int x, int y) {
+    return (x - 20) * (x - 20) + (y - 15) * (y - 15) < 150 ? red : green;
+  });
+  kit_.kit_set_trans_color(0, 255, 0);
+  const int back = kit_.kit_load_image(dir_.file("back.bmp"), 0);
+  const int panel = kit_.kit_load_image(dir_.file("panel.bmp"), 0);
+  const int sprite = kit_.kit_load_image(dir_.file("sprite.bmp"), 0);
+  ASSERT_GT(back, 0);
+  ASSERT_GT(panel, 0);
+  ASSERT_GT(sprite, 0);
+  // The panel's half-solid strip blends: the case is real.
+  kit_.kit_draw_box(0, 0, 640, 480, 0x000000, 1);
+  kit_.kit_draw_image(0, 0, panel, 1);
+  int r = 0, g = 0, b = 0;
+  ASSERT_TRUE(kit_.read_pixel(600, 210, r, g, b));
+  EXPECT_GT(b, 0x10);
+  EXPECT_LT(b, 0x40) << "half solid over black";
+  kit_.kit_flip_screen();
+
+  constexpr int frames = 90;
+  const auto run = [&](std::vector<std::vector<std::uint32_t>>& shots) {
+    for (int f = 0; f < frames; ++f) {
+      kit_.kit_clear_screen();
+      kit_.kit_set_blend(0, 255);
+      kit_.kit_set_draw_area(0, 0, 640, 480);
+      if (f % 30 != 29) kit_.kit_draw_image(0, 0, back, 1);  // else the clear shows
+      const int x = 380 + (f * 37) % 240;
+      const int y = 10 + (f * 23) % 440;
+      kit_.kit_draw_image(x, y, sprite, 1);  // under the panel
+      if (f % 4 == 1) kit_.kit_draw_image_rotated(x, y + 20, 1.3, f * 0.5, sprite, 1, 0);
+      // The window changes in the middle of a frame: resized, back, full
+      // screen and back, each followed by its events.
+      if (f == 40) kit_.set_window_place(0, 0, 800, 600);
+      if (f == 50) kit_.set_window_place(100, 100, 640, 480);
+      if (f == 60) kit_.ChangeWindowMode(0);
+      if (f == 70) kit_.ChangeWindowMode(1);
+      if (f % 10 == 0) kit_.ProcessMessage();
+      const int where = f % 9;
+      if (where == 0) {
+        // left out: what waits is copied when the frame is shown
+      } else if (where == 1) {
+        kit_.kit_draw_image(-30, -20, panel, 1);  // across the top and left edges
+      } else if (where == 2) {
+        kit_.kit_draw_image(150, 60, panel, 1);  // across the right and bottom edges
+      } else if (where == 3) {
+        kit_.kit_set_draw_area(460, 90, 600, 400);
+        kit_.kit_draw_image(0, 0, panel, 1);
+        kit_.kit_set_draw_area(0, 0, 640, 480);
+      } else if (where == 4) {
+        kit_.kit_draw_image(0, 0, panel, 1);
+        kit_.kit_draw_image(0, 0, panel, 1);  // twice: the half-solid strip darkens again
+      } else if (where == 5) {
+        int pr = 0, pg = 0, pb = 0;
+        kit_.read_pixel(x, y, pr, pg, pb);  // settles the frame half way
+        kit_.kit_draw_image(0, 0, panel, 1);
+      } else {
+        kit_.kit_draw_image(0, 0, panel, 1);
+      }
+      kit_.kit_draw_image(x - 60, y, sprite, 1);  // over the panel
+      if (f % 3 == 0) kit_.kit_draw_image_rotated(520, 300, 0.25, f * 0.2, back, 1, f % 2);
+      if (f % 5 == 2) {
+        kit_.kit_set_blend(3, 180);
+        kit_.kit_draw_box(x - 20, y - 10, x + 40, y + 30, 0x406080, 1);
+        kit_.kit_set_blend(1, 100);
+        kit_.kit_draw_image(x - 100, y + 5, sprite, 1);
+        kit_.kit_set_blend(0, 255);
+      }
+      kit_.kit_flip_screen();
+      shots.push_back(kit_.read_screen());
+    }
+  };
+
+  std::vector<std::vector<std::uint32_t>> waiting;
+  const std::uint64_t before = kit_.backdrops_restored();
+  run(waiting);
+  EXPECT_GT(kit_.backdrops_restored() - before, static_cast<std::uint64_t>(frames) / 2)
+      << "the shortcut was taken";
+  kit_.set_backdrop_restoring(false);
+  std::vector<std::vector<std::uint32_t>> whole;
+  run(whole);
+  kit_.set_backdrop_restoring(true);
+
+  ASSERT_EQ(waiting.size(), whole.size());
+  for (std::size_t f = 0; f < whole.size(); ++f) {
+    ASSERT_EQ(waiting[f].size(), 640u * 480u) << "frame " << f;
+    std::size_t differ = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < whole[f].size(); ++i) {
+      if (waiting[f][i] != whole[f][i] && differ++ == 0) first = i;
+    }
+    EXPECT_EQ(differ, 0u) << "frame " << f << ": " << differ << " pixels differ, the first at "
+                          << first % 640 << "," << first / 640;
+  }
+}
+
+struct PanelCopyCase {
+  const char* name;
+  int panel_x;  // where the panel is drawn again in the third frame
+  bool drawn_again;
+  std::uint64_t copied;  // pixels of the backdrop copied back in it
+};
+
+// Under the solid pixels of a panel drawn again, the backdrop is not copied
+// back at all; under its half-solid parts, and wherever the panel is not
+// drawn again, it is. The panel's parts lie on whole bands of 16 rows, the
+// bands its solid and fully solid areas are read in, so that what is
+// copied is known to the pixel.
+TEST_F(SdlKitWindow, BackdropIsCopiedBackOnlyWhereThePanelDoesNotCoverIt) {
+  test::write_bmp(dir_.path() / "back.bmp", 640, 480, [](int x, int y) { return (x ^ y) & 0xFF; });
+  write_panel(dir_.path() / "panel.bmp", PanelShape{208, 16, 96, 48, 48, 48});
+  const int back = kit_.kit_load_image(dir_.file("back.bmp"), 0);
+  const int panel = kit_.kit_load_image(dir_.file("panel.bmp"), 0);
+  ASSERT_GT(back, 0);
+  ASSERT_GT(panel, 0);
+  // What the panel's draw changes: the side panel (200 x 480) but its hole
+  // (20 x 48), and the box (100 x 48). Of it, the half-solid strip
+  // (200 x 16) is not fully solid.
+  const std::uint64_t changed = 200 * 480 - 20 * 48 + 100 * 48;
+  const std::uint64_t strip = 200 * 16;
+  const std::uint64_t box = 100 * 48;
+  const PanelCopyCase cases[] = {
+      {"drawn again in place", 0, true, strip},
+      {"left out", 0, false, changed},
+      {"drawn again off the screen", 640, true, changed},
+      {"drawn again with its side over its old box", -460, true, changed - box},
+  };
+  for (const PanelCopyCase& c : cases) {
+    for (int f = 0; f < 2; ++f) {
+      kit_.kit_draw_image(0, 0, back, 0);
+      kit_.kit_draw_image(0, 0, panel, 1);
+      kit_.kit_flip_screen();
+    }
+    const std::uint64_t before = kit_.backdrop_pixels_copied();
+    kit_.kit_draw_image(0, 0, back, 0);
+    if (c.drawn_again) kit_.kit_draw_image(c.panel_x, 0, panel, 1);
+    kit_.kit_flip_screen();
+    EXPECT_EQ(kit_.backdrop_pixels_copied() - before, c.copied) << c.name;
+  }
+}
+
 // The picture formats read by size alone are checked whole when loaded, so
 // a damaged file still fails at once, as a decoded one would.
 TEST_F(SdlKitWindow, DamagedPicturesFailToLoad) {
@@ -696,6 +879,50 @@ TEST_F(SdlKitWindow, TextIsDrawnMeasuredAndCached) {
   int created = 2;
   while (kit_.kit_create_font("", 10, -1, 2, -1, -1, 0, -1, -1) > 0) ++created;
   EXPECT_EQ(created, 40);
+}
+
+struct WidthCase {
+  const char* name;
+  const char* text;
+  int length;
+};
+
+// Widths are remembered by font and text: asked again, in any order and
+// between fonts of other sizes, each is what it was the first time, and a
+// larger font of the same face measures wider.
+TEST_F(SdlKitWindow, TextWidthsStayTheSameAskedAgain) {
+  const int large = kit_.kit_create_font("", 24, -1, 2, -1, -1, 0, -1, -1);
+  const int small = kit_.kit_create_font("", 12, -1, 2, -1, -1, 0, -1, -1);
+  ASSERT_GT(large, 0);
+  ASSERT_GT(small, 0);
+  const WidthCase cases[] = {
+      {"a word", "Score", -1},
+      {"digits", "0123456789", -1},
+      {"its first three bytes", "Score", 3},
+      {"a length past its end", "Score", 50},
+      {"spaces inside", "Lv 12  x", -1},
+      {"empty", "", -1},
+  };
+  std::vector<std::pair<int, int>> first;
+  for (const WidthCase& c : cases) {
+    first.emplace_back(kit_.kit_text_width(c.text, c.length, large, 0),
+                       kit_.kit_text_width(c.text, c.length, small, 0));
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = std::size(cases); i-- > 0;) {
+      const WidthCase& c = cases[i];
+      EXPECT_EQ(kit_.kit_text_width(c.text, c.length, small, 0), first[i].second) << c.name;
+      EXPECT_EQ(kit_.kit_text_width(c.text, c.length, large, 0), first[i].first) << c.name;
+      if (std::string(c.text).empty() || c.length == 0) {
+        EXPECT_EQ(first[i].first, 0) << c.name;
+      } else {
+        EXPECT_GT(first[i].first, first[i].second) << c.name << ": the larger font is wider";
+      }
+    }
+  }
+  EXPECT_LT(first[2].first, first[0].first) << "three bytes measure less than five";
+  EXPECT_EQ(first[3].first, first[0].first) << "a length past the end measures it all";
+  EXPECT_EQ(kit_.kit_text_width("Score", -1, 999, 0), -1) << "no such font";
 }
 
 TEST_F(SdlKitWindow, WindowStateAndScreen) {

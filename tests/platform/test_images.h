@@ -56,6 +56,51 @@ inline void write_bmp(const std::filesystem::path& path, int width, int height,
   file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
+// Writes a width x height 32-bit BMP with an alpha channel (a version 4
+// header naming the masks) whose pixel (x, y) is colour_at(x, y), a
+// 0xAARRGGBB value.
+inline void write_bmp_with_alpha(const std::filesystem::path& path, int width, int height,
+                                 const std::function<std::uint32_t(int x, int y)>& colour_at) {
+  const std::uint32_t data_size = static_cast<std::uint32_t>(width * 4 * height);
+  constexpr std::uint32_t header = 108;
+  std::vector<unsigned char> out;
+  const auto put16 = [&](std::uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v & 0xFF));
+    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+  };
+  const auto put32 = [&](std::uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  out.push_back('B');
+  out.push_back('M');
+  put32(14 + header + data_size);
+  put32(0);
+  put32(14 + header);
+  put32(header);
+  put32(static_cast<std::uint32_t>(width));
+  put32(static_cast<std::uint32_t>(height));
+  put16(1);
+  put16(32);
+  put32(3);  // bit fields: the masks below
+  put32(data_size);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
+  put32(0x00FF0000U);
+  put32(0x0000FF00U);
+  put32(0x000000FFU);
+  put32(0xFF000000U);
+  put32(0x73524742U);                      // "sRGB"
+  for (int i = 0; i < 12; ++i) put32(0);   // end points and gamma, unused
+  for (int y = height - 1; y >= 0; --y) {  // bottom row first
+    for (int x = 0; x < width; ++x) put32(colour_at(x, y));
+  }
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+}
+
 // A fresh empty directory under the system's temporary directory, removed
 // when the object goes.
 class TempDir {

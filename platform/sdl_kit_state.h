@@ -25,6 +25,7 @@
 #include "platform/circle_raster.h"
 #include "platform/message_panel.h"
 #include "platform/random.h"
+#include "platform/run_strips.h"
 #include "platform/screen_changes.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_handles.h"
@@ -80,7 +81,7 @@ struct Sheet {
   // draw at full strength skips the clear runs and copies the solid ones.
   // Large panels are mostly clear, and blending every pixel of them was a
   // good part of a frame; coded, they also take a fraction of the memory.
-  Ptr<SDL_Surface> runs;
+  std::unique_ptr<RunStrips> runs;
   std::string path;
   int width = 0;
   int height = 0;
@@ -176,15 +177,7 @@ struct SdlKit::Impl {
   // pictures at once as one screen followed another.
   std::weak_ptr<sdl::Sheet> backdrop_sheet;
   std::uint64_t backdrop_since = 0;
-  bool restore_backdrops = true;  // off only in tests comparing both ways
-  // The solid parts of see-through pictures (see solid_areas), per sheet:
-  // what their unturned draws reach. Read from the pixels before SDL codes
-  // them into runs; a sheet without an entry reaches its whole rectangle.
-  struct SolidAreas {
-    std::weak_ptr<sdl::Sheet> sheet;
-    std::vector<PixelRect> areas;
-  };
-  std::map<const sdl::Sheet*, SolidAreas> solid_areas_of_sheets;
+  bool restore_backdrops = true;         // off only in tests comparing both ways
   std::uint64_t backdrops_restored = 0;  // full-screen copies spared, for tests
   SDL_Rect clip{0, 0, 640, 480};
   int trans_colour = 0x00FF00;
@@ -332,12 +325,6 @@ struct SdlKit::Impl {
   // frame again only where it has been drawn over since; false (nothing
   // drawn) when the screen does not hold it.
   bool restore_backdrop(const sdl::Image& image, SDL_Texture* texture);
-  // The solid parts of a see-through sheet drawn from `runs` (read now if
-  // its pixels are still plain); null when unknown.
-  const std::vector<PixelRect>* solid_areas_of(const std::shared_ptr<sdl::Sheet>& sheet,
-                                               SDL_Surface* runs);
-  // Drops the entries of sheets gone.
-  void forget_gone_sheets();
   // Everything drawn so far is in `frame`.
   void settle();
 
@@ -393,7 +380,7 @@ struct SdlKit::Impl {
   SDL_Texture* texture_of(sdl::Sheet& sheet, bool transparent);
   // The run-length coded form of a see-through sheet; null when it cannot
   // be made.
-  SDL_Surface* runs_of(sdl::Sheet& sheet);
+  const sdl::RunStrips* runs_of(sdl::Sheet& sheet);
   static bool is_opaque(const sdl::Sheet& sheet, const SDL_Texture* texture) {
     return texture != nullptr && texture == sheet.opaque.get();
   }

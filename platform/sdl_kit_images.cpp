@@ -284,6 +284,7 @@ sdl::Ptr<SDL_Surface> sdl::load_picture_surface(const std::string& path) {
 }
 
 bool SdlKit::Impl::make_form(Sheet& sheet, Form wanted) {
+  make_way_for(sheet, sdl::settled_backdrop_flips);
   FormRows rows(renderer.get(), frame.get(), sheet.trans_colour, sheet.look, wanted);
   return decode_file(sheet.path, rows) && rows.finish(sheet);
 }
@@ -356,6 +357,16 @@ void SdlKit::Impl::note_backdrop(const std::shared_ptr<Sheet>& sheet, std::uint6
   if (!settled || before->last_drawn == flips) return;
   // The new screen's first draw: whatever it draws next that the old one
   // drew too is decoded again, once.
+  release_unused_pixels(0);
+}
+
+void SdlKit::Impl::make_way_for(const Sheet& sheet, std::uint64_t settled_flips) {
+  if (sheet.width != screen_width || sheet.height != screen_height) return;
+  const std::shared_ptr<Sheet> before = backdrop_sheet.lock();
+  if (!before || before.get() == &sheet || flips - backdrop_since < settled_flips ||
+      before->last_drawn == flips) {
+    return;
+  }
   release_unused_pixels(0);
 }
 

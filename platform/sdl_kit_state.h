@@ -392,6 +392,14 @@ struct SdlKit::Impl {
   // this frame, every picture not drawn in this frame so far lets go of its
   // pixels now: the old screen has gone.
   void note_backdrop(const std::shared_ptr<sdl::Sheet>& sheet, std::uint64_t settled_flips);
+  // `sheet`, drawn in this frame, is about to be decoded. When it has the
+  // screen's size and the backdrop of `settled_flips` flips or more is not
+  // drawn in this frame, it is most likely the next screen's backdrop: the
+  // pictures note_backdrop would let go after its draw are let go before its
+  // decoding, so the two screens' pictures are never held at once. Should it
+  // not become the backdrop after all, what was let go is decoded again when
+  // drawn.
+  void make_way_for(const sdl::Sheet& sheet, std::uint64_t settled_flips);
 };
 
 }  // namespace vertil

@@ -23,8 +23,11 @@ namespace vertil::sdl {
 class RunStrips {
  public:
   // Rows per strip: a multiple of the bands solid_areas takes by default,
-  // so the strips' areas together are the whole picture's.
-  static constexpr int strip_rows = 32;
+  // so the strips' areas together are the whole picture's. A strip of a
+  // screen-wide picture is large enough for the C library to map its
+  // pixels and runs apart from the heap and give them back whole; smaller
+  // blocks coming and going in the heap leave it larger.
+  static constexpr int strip_rows = 128;
 
   // A picture of width x height pixels (both positive), 0xAARRGGBB,
   // drawn blended. Its strips are coded for blits onto `target` (not owned;

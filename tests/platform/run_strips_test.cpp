@@ -36,25 +36,27 @@ std::uint32_t with_alpha(std::uint32_t alpha, int x, int y) {
 
 std::vector<Layout> layouts() {
   return {
-      {"a frame round a clear middle, across strips", 70, 100,
+      {"a frame round a clear middle, across strips", 70, RunStrips::strip_rows + 40,
        [](int x, int y) {
-         const bool edge = x < 6 || y < 9 || x >= 64 || y >= 91;
+         const bool edge = x < 6 || y < 9 || x >= 64 || y >= RunStrips::strip_rows + 31;
          return with_alpha(edge ? 0xFF : 0x00, x, y);
        }},
-      {"clear rows between solid ones", 40, 70,
+      {"clear rows between solid ones", 40, 2 * RunStrips::strip_rows + 6,
        [](int x, int y) { return with_alpha((y / 7) % 2 == 0 ? 0xFF : 0x00, x, y); }},
-      {"every pixel solid", 33, 65, [](int x, int y) { return with_alpha(0xFF, x, y); }},
+      {"every pixel solid", 33, RunStrips::strip_rows + 1,
+       [](int x, int y) { return with_alpha(0xFF, x, y); }},
       {"every pixel clear but coloured", 20, 40, [](int x, int y) { return with_alpha(0, x, y); }},
-      {"partial alpha everywhere, as a shaded panel", 50, 77,
+      {"partial alpha everywhere, as a shaded panel", 50, RunStrips::strip_rows + 13,
        [](int x, int y) {
          return with_alpha(static_cast<std::uint32_t>(1 + (x * 3 + y * 7) % 254), x, y);
        }},
-      {"solid, clear and partial mixed within rows", 61, 97,
+      {"solid, clear and partial mixed within rows", 61, 2 * RunStrips::strip_rows + 1,
        [](int x, int y) {
          const int kind = (x / 3 + y / 5) % 3;
          return with_alpha(kind == 0 ? 0xFF : kind == 1 ? 0x00 : 0x80, x, y);
        }},
-      {"one column", 1, 45, [](int x, int y) { return with_alpha(y % 3 == 0 ? 0 : 0xC0, x, y); }},
+      {"one column", 1, RunStrips::strip_rows + 5,
+       [](int x, int y) { return with_alpha(y % 3 == 0 ? 0 : 0xC0, x, y); }},
       {"one row", 90, 1, [](int x, int y) { return with_alpha(x % 4 == 0 ? 0 : 0xFF, x, y); }},
       {"fewer rows than a strip", 25, RunStrips::strip_rows - 3,
        [](int x, int y) { return with_alpha((x + y) % 2 == 0 ? 0xFF : 0x40, x, y); }},
@@ -98,7 +100,7 @@ void fill(RunStrips& strips, const Layout& layout, int& plain_rows_seen) {
 // --- targets --------------------------------------------------------------------
 
 constexpr int target_width = 120;
-constexpr int target_height = 150;
+constexpr int target_height = 2 * RunStrips::strip_rows + 40;
 
 // The screen's own layout, with something under the picture to blend over.
 Ptr<SDL_Surface> target() {
@@ -108,7 +110,7 @@ Ptr<SDL_Surface> target() {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < target_width; ++x) {
       row[x] = 0xFF000000U | static_cast<std::uint32_t>(x * 2) << 16 |
-               static_cast<std::uint32_t>(y) << 8 | 0x55U;
+               static_cast<std::uint32_t>(y & 0xFF) << 8 | 0x55U;
     }
   }
   SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
@@ -139,9 +141,12 @@ std::vector<Draw> draws() {
   return {
       {"whole, inside", whole, {7, 5, 0, 0}, {}},
       {"whole, across the left and top edges", whole, {-9, -40, 0, 0}, {}},
-      {"whole, across the right and bottom edges", whole, {100, 120, 0, 0}, {}},
+      {"whole, across the right and bottom edges", whole, {100, target_height - 30, 0, 0}, {}},
       {"whole, off the target", whole, {target_width, 0, 0, 0}, {}},
-      {"whole, in a clip crossing strips", whole, {3, 2, 0, 0}, {10, 20, 30, 41}},
+      {"whole, in a clip crossing strips",
+       whole,
+       {3, 2, 0, 0},
+       {10, RunStrips::strip_rows - 20, 30, 41}},
       {"a cell from the middle crossing strips",
        [](int w, int h) {
          return SDL_Rect{w / 3, h / 4, w / 2 + 1, h / 2 + 1};

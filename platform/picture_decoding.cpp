@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace vertil {
 
@@ -56,8 +57,32 @@ void apply_key(std::uint32_t* row, int width, const ColourKey& key) {
   }
 }
 
+// Every pass writes into every row, so the picture is gathered whole and
+// then handed over row by row. Called under read_png's setjmp: `whole`
+// belongs to decode_png, so a libpng error cannot skip its destructor.
+bool read_passes(png_structp png, int passes, int w, int h, const ColourKey& key,
+                 std::vector<std::uint32_t>& whole_rows, PixelRows& rows) {
+  const auto width = static_cast<std::size_t>(w);
+  whole_rows.assign(width * static_cast<std::size_t>(h), 0);
+  std::uint32_t* whole = whole_rows.data();
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < h; ++y) {
+      png_read_row(png, reinterpret_cast<png_bytep>(whole + static_cast<std::size_t>(y) * width),
+                   nullptr);
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = rows.row(y);
+    if (row == nullptr) return false;
+    std::memcpy(row, whole + static_cast<std::size_t>(y) * width, width * 4);
+    if (key.on) apply_key(row, w, key);
+    if (!rows.finished(y)) return false;
+  }
+  return true;
+}
+
 // Only plain values live here: a libpng error jumps back to the setjmp.
-bool read_png(png_structp png, png_infop info, PixelRows& rows) {
+bool read_png(png_structp png, png_infop info, PixelRows& rows, std::vector<std::uint32_t>& whole) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
   png_uint_32 width = 0;
@@ -92,21 +117,14 @@ bool read_png(png_structp png, png_infop info, PixelRows& rows) {
   if (passes == 1) {
     for (int y = 0; y < h; ++y) {
       std::uint32_t* row = rows.row(y);
+      if (row == nullptr) return false;
       png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
       if (key.on) apply_key(row, w, key);
       if (!rows.finished(y)) return false;
     }
     return true;
   }
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int y = 0; y < h; ++y)
-      png_read_row(png, reinterpret_cast<png_bytep>(rows.row(y)), nullptr);
-  }
-  for (int y = 0; y < h; ++y) {
-    if (key.on) apply_key(rows.row(y), w, key);
-    if (!rows.finished(y)) return false;
-  }
-  return true;
+  return read_passes(png, passes, w, h, key, whole, rows);
 }
 
 // --- JPEG ---------------------------------------------------------------------
@@ -139,6 +157,7 @@ bool read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, std::string_vie
   while (static_cast<int>(info.output_scanline) < h) {
     const int y = static_cast<int>(info.output_scanline);
     JSAMPROW row = reinterpret_cast<JSAMPROW>(rows.row(y));
+    if (row == nullptr) return false;
     if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
     if (!rows.finished(y)) return false;
   }
@@ -158,7 +177,8 @@ bool decode_png(std::string_view bytes, PixelRows& rows) {
   }
   PngSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
   png_set_read_fn(png, &source, read_png_bytes);
-  const bool done = read_png(png, info, rows);
+  std::vector<std::uint32_t> whole;  // an interlaced picture's passes
+  const bool done = read_png(png, info, rows, whole);
   png_destroy_read_struct(&png, &info, nullptr);
   return done;
 }

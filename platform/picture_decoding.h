@@ -29,13 +29,13 @@ class PixelRows {
   // Called once with the picture's size (both positive) before any row.
   // False stops the decoding (the decoder then returns false).
   virtual bool start(int width, int height) = 0;
-  // The memory for row y (width pixels). Non-interlaced pictures ask for
-  // each row once, top to bottom; an interlaced PNG asks for every row in
-  // each of its passes and expects a row to keep what earlier passes wrote
-  // into it. Never null once start returned true.
+  // The memory for row y (width pixels). Rows are asked for top to bottom,
+  // each once, row y only after row y - 1 was finished, so a receiver may
+  // hold no more than the row being written (an interlaced PNG is gathered
+  // whole by the decoder first). Null stops the decoding.
   virtual std::uint32_t* row(int y) = 0;
-  // Row y holds its final pixels. Rows are finished top to bottom, each
-  // once, after every row before it; false stops the decoding.
+  // Row y, as last asked for, holds its final pixels; false stops the
+  // decoding.
   virtual bool finished(int y) = 0;
 };
 

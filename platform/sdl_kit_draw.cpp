@@ -132,30 +132,6 @@ void SdlKit::Impl::note_change(const SDL_Rect& reach) {
   changes.note(intersect(pixel_rect(reach), pixel_rect(clip)));
 }
 
-const SdlKit::Impl::SolidAreas* SdlKit::Impl::solid_areas_of(const std::shared_ptr<Sheet>& sheet,
-                                                             SDL_Surface* runs) {
-  const auto it = solid_areas_of_sheets.find(sheet.get());
-  if (it != solid_areas_of_sheets.end()) {
-    if (it->second.sheet.lock() == sheet) return &it->second;
-    solid_areas_of_sheets.erase(it);  // another sheet at a freed one's address
-  }
-  // Once coded, the plain pixels are gone; the format is the decoder's.
-  if ((runs->flags & SDL_RLEACCEL) != 0 || runs->format->BytesPerPixel != 4 ||
-      runs->format->Amask == 0 || SDL_MUSTLOCK(runs)) {
-    return nullptr;
-  }
-  const auto* pixels = static_cast<const std::uint32_t*>(runs->pixels);
-  SolidAreas entry{sheet,
-                   solid_areas(pixels, runs->w, runs->h, runs->pitch / 4, runs->format->Amask),
-                   opaque_areas(pixels, runs->w, runs->h, runs->pitch / 4, runs->format->Amask)};
-  return &solid_areas_of_sheets.emplace(sheet.get(), std::move(entry)).first->second;
-}
-
-void SdlKit::Impl::forget_gone_sheets() {
-  std::erase_if(solid_areas_of_sheets,
-                [](const auto& entry) { return entry.second.sheet.expired(); });
-}
-
 bool SdlKit::Impl::restore_backdrop(const Image& image, SDL_Texture* texture) {
   const ScreenCover cover{texture, image.source.x, image.source.y};
   if (!restore_backdrops || !changes.holds(cover) || cover_sheet.lock() != image.sheet) {
@@ -253,19 +229,15 @@ int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRe
       !transparent ? Form::opaque : (plain && full_strength ? Form::runs : Form::see_through);
   if (!use_sheet(sheet, wanted)) return -1;
   if (plain && full_strength && transparent && sheet.look == Sheet::Look::see_through) {
-    SDL_Surface* runs = runs_of(sheet);
+    const sdl::RunStrips* runs = runs_of(sheet);
     if (runs == nullptr) return -1;
     const SDL_Rect place{static_cast<int>(target.x), static_cast<int>(target.y), image.source.w,
                          image.source.h};
     const auto blit = [&] {
       SDL_RenderFlush(renderer.get());
       SDL_SetClipRect(frame.get(), &clip);
-      SDL_Rect source = image.source;
-      SDL_Rect corner = place;
-      return SDL_BlitSurface(runs, &source, frame.get(), &corner) == 0 ? 0 : -1;
+      return runs->blit(image.source, frame.get(), place);
     };
-    const SolidAreas* areas = solid_areas_of(image.sheet, runs);
-    if (areas == nullptr) return drawing(place, blit);
     // Only the solid parts change; the clear is taken first, as a draw would.
     take_pending_clear(false);
     const PixelRect cell = pixel_rect(image.source);
@@ -280,13 +252,13 @@ int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRe
     };
     if (!pending_backdrop.empty()) {
       std::vector<PixelRect> covered;
-      for (const PixelRect& a : areas->opaque) {
+      for (const PixelRect& a : runs->opaque_areas()) {
         const PixelRect c = on_screen(a);
         if (!c.empty()) covered.push_back(c);
       }
       restore_waiting(place, covered);
     }
-    for (const PixelRect& a : areas->areas) {
+    for (const PixelRect& a : runs->solid_areas()) {
       const PixelRect c = on_screen(a);
       if (!c.empty()) changes.note(c);
     }

@@ -59,7 +59,9 @@ bool decode_other(const std::string& bytes, PixelRows& rows) {
   if (!pixels || !rows.start(pixels->w, pixels->h)) return false;
   for (int y = 0; y < pixels->h; ++y) {
     const auto* from = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
-    std::memcpy(rows.row(y), from, static_cast<std::size_t>(pixels->w) * 4);
+    std::uint32_t* row = rows.row(y);
+    if (row == nullptr) return false;
+    std::memcpy(row, from, static_cast<std::size_t>(pixels->w) * 4);
     if (!rows.finished(y)) return false;
   }
   return true;
@@ -104,13 +106,15 @@ class SurfaceRows final : public PixelRows {
 // solid texture, until a row shows a pixel that is not solid and the wanted
 // form is a see-through one; what was decoded so far is then moved over.
 // The colour key is applied as the rows are finished; a solid texture gets
-// full alpha on every pixel.
+// full alpha on every pixel. Runs are coded strip by strip for blits onto
+// `frame`.
 class FormRows final : public PixelRows {
  public:
-  FormRows(SDL_Renderer* renderer, Uint32 solid_format, int trans_colour, Sheet::Look look,
+  FormRows(SDL_Renderer* renderer, SDL_Surface* frame, int trans_colour, Sheet::Look look,
            Form wanted)
       : renderer_(renderer),
-        solid_format_(solid_format),
+        frame_(frame),
+        solid_format_(frame->format->format),
         key_(static_cast<Uint32>(trans_colour & 0xFFFFFF)),
         look_(look),
         wanted_(wanted) {}
@@ -122,17 +126,19 @@ class FormRows final : public PixelRows {
     width_ = width;
     height_ = height;
     Form first = wanted_;
-    if (look_ == Sheet::Look::unknown) first = Form::opaque;
+    if (look_ == Sheet::Look::unknown && wanted_ != Form::runs) first = Form::opaque;
     return make(first);
   }
 
   std::uint32_t* row(int y) override {
     rows_seen_ = std::max(rows_seen_, y + 1);
+    if (form_ == Form::runs) return runs_->row(y);
     return reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_);
   }
 
   bool finished(int y) override {
     std::uint32_t* pixels = row(y);
+    if (pixels == nullptr) return false;
     bool see_through = false;
     for (int x = 0; x < width_; ++x) {
       if ((pixels[x] & 0xFFFFFFU) == key_) pixels[x] = key_;  // alpha 0
@@ -144,26 +150,31 @@ class FormRows final : public PixelRows {
           !move_to(wanted_)) {
         return false;
       }
-      pixels = row(y);
+    } else if (form_ == Form::runs && !found_see_through_ && look_ == Sheet::Look::unknown &&
+               (y + 1 == sdl::RunStrips::strip_rows || y + 1 == height_)) {
+      // Solid through its first strip, still plain: most likely a solid
+      // picture, whose form is the solid texture.
+      if (!move_to(Form::opaque)) return false;
     }
+    pixels = row(y);
+    if (pixels == nullptr) return false;
     if (form_ == Form::opaque) {
       for (int x = 0; x < width_; ++x) pixels[x] |= 0xFF000000U;
     }
     return true;
   }
 
-  // Once every row is finished: what was decoded, in its form.
-  void finish(Sheet& sheet) {
+  // Once every row is finished: what was decoded, in its form. False when
+  // the last runs could not be coded.
+  bool finish(Sheet& sheet) {
     unlock();
+    if (form_ == Form::runs && !runs_->finish()) return false;
     if (sheet.look == Sheet::Look::unknown) {
       sheet.look = found_see_through_ ? Sheet::Look::see_through : Sheet::Look::solid;
     }
     switch (form_) {
       case Form::runs:
-        SDL_SetSurfaceBlendMode(surface_.get(), SDL_BLENDMODE_BLEND);
-        // Coded at its first blit, which also frees the plain pixels.
-        SDL_SetSurfaceRLE(surface_.get(), 1);
-        sheet.runs = std::move(surface_);
+        sheet.runs = std::move(runs_);
         break;
       case Form::see_through:
         sheet.see_through = std::move(texture_);
@@ -172,17 +183,14 @@ class FormRows final : public PixelRows {
         sheet.opaque = std::move(texture_);
         break;
     }
+    return true;
   }
 
  private:
   bool make(Form form) {
     form_ = form;
     if (form == Form::runs) {
-      surface_.reset(
-          SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
-      if (!surface_) return false;
-      pixels_ = static_cast<Uint8*>(surface_->pixels);
-      pitch_ = surface_->pitch;
+      runs_ = std::make_unique<sdl::RunStrips>(width_, height_, frame_);
       return true;
     }
     const Uint32 format =
@@ -201,17 +209,25 @@ class FormRows final : public PixelRows {
     return true;
   }
 
-  // The rows so far, into the see-through form.
+  // The rows so far, into another form: from the solid texture into the
+  // see-through form wanted, or from the first strip of runs, still plain,
+  // into the solid texture.
   bool move_to(Form form) {
     unlock();
-    sdl::Ptr<SDL_Texture> old = std::move(texture_);
+    const sdl::Ptr<SDL_Texture> old_texture = std::move(texture_);
+    const std::unique_ptr<sdl::RunStrips> old_runs = std::move(runs_);
+    const Form old_form = form_;
     const Uint8* from = pixels_;
     const int from_pitch = pitch_;
     if (!make(form)) return false;
     for (int y = 0; y < rows_seen_; ++y) {
-      std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_,
-                  from + static_cast<std::ptrdiff_t>(y) * from_pitch,
-                  static_cast<std::size_t>(width_) * 4);
+      const std::uint32_t* source = old_form == Form::runs
+                                        ? old_runs->row(y)
+                                        : reinterpret_cast<const std::uint32_t*>(
+                                              from + static_cast<std::ptrdiff_t>(y) * from_pitch);
+      std::uint32_t* to = row(y);
+      if (source == nullptr || to == nullptr) return false;
+      std::memcpy(to, source, static_cast<std::size_t>(width_) * 4);
     }
     return true;
   }
@@ -222,6 +238,7 @@ class FormRows final : public PixelRows {
   }
 
   SDL_Renderer* renderer_;
+  SDL_Surface* frame_;
   Uint32 solid_format_;
   Uint32 key_;
   Sheet::Look look_;
@@ -233,7 +250,7 @@ class FormRows final : public PixelRows {
   bool found_see_through_ = false;
   bool locked_ = false;
   sdl::Ptr<SDL_Texture> texture_;
-  sdl::Ptr<SDL_Surface> surface_;
+  std::unique_ptr<sdl::RunStrips> runs_;
   Uint8* pixels_ = nullptr;
   int pitch_ = 0;
 };
@@ -267,10 +284,9 @@ sdl::Ptr<SDL_Surface> sdl::load_picture_surface(const std::string& path) {
 }
 
 bool SdlKit::Impl::make_form(Sheet& sheet, Form wanted) {
-  FormRows rows(renderer.get(), frame->format->format, sheet.trans_colour, sheet.look, wanted);
-  if (!decode_file(sheet.path, rows)) return false;
-  rows.finish(sheet);
-  return true;
+  make_way_for(sheet, sdl::settled_backdrop_flips);
+  FormRows rows(renderer.get(), frame.get(), sheet.trans_colour, sheet.look, wanted);
+  return decode_file(sheet.path, rows) && rows.finish(sheet);
 }
 
 int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sheet) {
@@ -316,7 +332,7 @@ SDL_Texture* SdlKit::Impl::texture_of(Sheet& sheet, bool transparent) {
   return sheet.opaque.get();
 }
 
-SDL_Surface* SdlKit::Impl::runs_of(Sheet& sheet) {
+const sdl::RunStrips* SdlKit::Impl::runs_of(Sheet& sheet) {
   if (!use_sheet(sheet, Form::runs) || sheet.look != Sheet::Look::see_through) return nullptr;
   if (!sheet.runs) make_form(sheet, Form::runs);
   return sheet.runs.get();
@@ -341,6 +357,16 @@ void SdlKit::Impl::note_backdrop(const std::shared_ptr<Sheet>& sheet, std::uint6
   if (!settled || before->last_drawn == flips) return;
   // The new screen's first draw: whatever it draws next that the old one
   // drew too is decoded again, once.
+  release_unused_pixels(0);
+}
+
+void SdlKit::Impl::make_way_for(const Sheet& sheet, std::uint64_t settled_flips) {
+  if (sheet.width != screen_width || sheet.height != screen_height) return;
+  const std::shared_ptr<Sheet> before = backdrop_sheet.lock();
+  if (!before || before.get() == &sheet || flips - backdrop_since < settled_flips ||
+      before->last_drawn == flips) {
+    return;
+  }
   release_unused_pixels(0);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/message_panel.h"
 #include "platform/pending_restore.h"
 #include "platform/random.h"
+#include "platform/run_strips.h"
 #include "platform/screen_changes.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_handles.h"
@@ -82,7 +83,7 @@ struct Sheet {
   // draw at full strength skips the clear runs and copies the solid ones.
   // Large panels are mostly clear, and blending every pixel of them was a
   // good part of a frame; coded, they also take a fraction of the memory.
-  Ptr<SDL_Surface> runs;
+  std::unique_ptr<RunStrips> runs;
   std::string path;
   int width = 0;
   int height = 0;
@@ -186,16 +187,7 @@ struct SdlKit::Impl {
   // pictures at once as one screen followed another.
   std::weak_ptr<sdl::Sheet> backdrop_sheet;
   std::uint64_t backdrop_since = 0;
-  bool restore_backdrops = true;  // off only in tests comparing both ways
-  // The solid parts of see-through pictures (see solid_areas), per sheet:
-  // what their unturned draws reach. Read from the pixels before SDL codes
-  // them into runs; a sheet without an entry reaches its whole rectangle.
-  struct SolidAreas {
-    std::weak_ptr<sdl::Sheet> sheet;
-    std::vector<PixelRect> areas;
-    std::vector<PixelRect> opaque;  // its fully solid parts (see opaque_areas)
-  };
-  std::map<const sdl::Sheet*, SolidAreas> solid_areas_of_sheets;
+  bool restore_backdrops = true;             // off only in tests comparing both ways
   std::uint64_t backdrops_restored = 0;      // full-screen copies spared, for tests
   std::uint64_t backdrop_pixels_copied = 0;  // by those, for tests
   // The parts of the restored backdrop not copied back yet (see
@@ -363,11 +355,6 @@ struct SdlKit::Impl {
   void drop_waiting();
   // Copies these screen parts of the backdrop picture that waits.
   void copy_backdrop_parts(const std::vector<PixelRect>& parts);
-  // The solid parts of a see-through sheet drawn from `runs` (read now if
-  // its pixels are still plain); null when unknown.
-  const SolidAreas* solid_areas_of(const std::shared_ptr<sdl::Sheet>& sheet, SDL_Surface* runs);
-  // Drops the entries of sheets gone.
-  void forget_gone_sheets();
   // Everything drawn so far is in `frame`.
   void settle();
 
@@ -423,7 +410,7 @@ struct SdlKit::Impl {
   SDL_Texture* texture_of(sdl::Sheet& sheet, bool transparent);
   // The run-length coded form of a see-through sheet; null when it cannot
   // be made.
-  SDL_Surface* runs_of(sdl::Sheet& sheet);
+  const sdl::RunStrips* runs_of(sdl::Sheet& sheet);
   static bool is_opaque(const sdl::Sheet& sheet, const SDL_Texture* texture) {
     return texture != nullptr && texture == sheet.opaque.get();
   }
@@ -435,6 +422,14 @@ struct SdlKit::Impl {
   // this frame, every picture not drawn in this frame so far lets go of its
   // pixels now: the old screen has gone.
   void note_backdrop(const std::shared_ptr<sdl::Sheet>& sheet, std::uint64_t settled_flips);
+  // `sheet`, drawn in this frame, is about to be decoded. When it has the
+  // screen's size and the backdrop of `settled_flips` flips or more is not
+  // drawn in this frame, it is most likely the next screen's backdrop: the
+  // pictures note_backdrop would let go after its draw are let go before its
+  // decoding, so the two screens' pictures are never held at once. Should it
+  // not become the backdrop after all, what was let go is decoded again when
+  // drawn.
+  void make_way_for(const sdl::Sheet& sheet, std::uint64_t settled_flips);
 };
 
 }  // namespace vertil

@@ -461,7 +461,6 @@ int SdlKit::kit_flip_screen() {
     k.release_unused_pixels(unused_flips_before_release);
     // A picture let go and decoded again may come back at the same address.
     k.changes.forget();
-    k.forget_gone_sheets();
   }
   return 0;
 }

@@ -15,9 +15,11 @@ constexpr const char* bold_face = "sans-serif:bold";
 constexpr const char* plain_face = "sans-serif";
 constexpr const char* default_faces[] = {bold_face, plain_face};
 
-// The file fontconfig gives for `face`; empty when none.
+// The file fontconfig gives for `face`; empty when none. Loads
+// fontconfig's configuration when it is not loaded.
 std::string match_face_file(const std::string& face) {
   std::string file;
+  if (FcInit() == FcFalse) return file;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
   if (pattern == nullptr) return file;
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -35,6 +37,13 @@ std::string match_face_file(const std::string& face) {
   return file;
 }
 
+// Once the files are known, fontconfig's configuration and the caches it
+// maps (a few hundred kilobytes) would stay for the rest of the run; nothing
+// else in the process uses them.
+void let_go_of_fontconfig() {
+  FcFini();
+}
+
 SDL_Color to_sdl_colour(int colour) {
   return SDL_Color{static_cast<Uint8>((colour >> 16) & 0xFF),
                    static_cast<Uint8>((colour >> 8) & 0xFF), static_cast<Uint8>(colour & 0xFF),
@@ -48,6 +57,7 @@ void Text::begin_face_look_up() {
   try {
     look_up_ = std::thread([this] {
       for (const char* face : default_faces) looked_up_.emplace_back(face, match_face_file(face));
+      let_go_of_fontconfig();
     });
   } catch (const std::system_error&) {
     // No thread: create_font looks the faces up itself.
@@ -66,6 +76,7 @@ std::string Text::face_file(const std::string& face) {
   const auto known = face_files_.find(face);
   if (known != face_files_.end()) return known->second;
   const std::string file = match_face_file(face);
+  let_go_of_fontconfig();
   face_files_.emplace(face, file);
   return file;
 }

@@ -28,7 +28,7 @@ class Collected final : public PixelRows {
     return true;
   }
   std::uint32_t* row(int y) override {
-    EXPECT_GE(y, 0);
+    EXPECT_EQ(y, rows_finished) << "a row is asked for once, after the one before it is finished";
     EXPECT_LT(y, height);
     return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
   }
@@ -339,16 +339,19 @@ TEST(PictureDecoding, TransparentColourCases) {
   }
 }
 
-// A receiver that stops at a row: the decoder stops and says so.
+// A receiver that stops at a row: the decoder stops and says so. With
+// `no_memory`, it stops by giving no memory for that row.
 class StopAt final : public PixelRows {
  public:
-  explicit StopAt(int stop) : stop_(stop) {}
+  explicit StopAt(int stop, bool no_memory = false) : stop_(stop), no_memory_(no_memory) {}
   bool start(int w, int h) override {
     row_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     width_ = w;
     return stop_ >= 0;
   }
   std::uint32_t* row(int y) override {
+    asked = y;
+    if (no_memory_ && y == stop_) return nullptr;
     return row_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
   }
   bool finished(int y) override {
@@ -356,9 +359,11 @@ class StopAt final : public PixelRows {
     return y != stop_;
   }
   int last = -1;
+  int asked = -1;
 
  private:
   int stop_;
+  bool no_memory_;
   int width_ = 0;
   std::vector<std::uint32_t> row_;
 };
@@ -547,6 +552,26 @@ TEST(PictureDecoding, JpegWithoutAFrameFails) {
     Collected rows;
     EXPECT_FALSE(decode_jpeg(c.bytes, rows)) << c.name;
     EXPECT_EQ(rows.rows_finished, 0) << c.name;
+  }
+}
+
+TEST(PictureDecoding, NoMemoryForARowStopsTheDecoding) {
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"PNG", png_file(with(PNG_COLOR_TYPE_RGB_ALPHA, 8))},
+      {"interlaced PNG", png_file(with(PNG_COLOR_TYPE_RGB_ALPHA, 8, true))},
+      {"JPEG", jpeg_file(JpegPicture{}, 16, 16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StopAt rows(3, true);
+    const bool png = c.file.compare(1, 3, "PNG") == 0;
+    EXPECT_FALSE(png ? decode_png(c.file, rows) : decode_jpeg(c.file, rows));
+    EXPECT_EQ(rows.last, 2) << "rows before it finished, none after";
+    EXPECT_EQ(rows.asked, 3);
   }
 }
 

@@ -393,17 +393,21 @@ TEST_F(SdlKitWindow, NewBackdropLetsGoOfTheOldScreen) {
   test::write_bmp(dir_.path() / "b.bmp", 640, 480, [](int, int y) { return y < 240 ? blue : red; });
   test::write_bmp(dir_.path() / "panel.bmp", 64, 64,
                   [](int x, int) { return x < 32 ? green : 0xFFFFFF; });
+  test::write_bmp(dir_.path() / "veil.bmp", 640, 480,
+                  [](int, int y) { return y < 240 ? green : blue; });
   kit_.kit_set_trans_color(0, 255, 0);
   const int a = kit_.kit_load_image(dir_.file("a.bmp"), 0);
   const int b = kit_.kit_load_image(dir_.file("b.bmp"), 0);
   const int panel = kit_.kit_load_image(dir_.file("panel.bmp"), 0);
+  const int veil = kit_.kit_load_image(dir_.file("veil.bmp"), 0);
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
   ASSERT_GT(panel, 0);
+  ASSERT_GT(veil, 0);
   struct Case {
     const char* name;
     // One frame each, flipped after: 'A' and 'B' the backdrops, 'P' the
-    // panel over them.
+    // panel over them, 'V' a see-through picture of the screen's size.
     std::vector<std::string> frames;
     std::size_t holding;  // pictures holding pixels after the last draw
   };
@@ -419,6 +423,11 @@ TEST_F(SdlKitWindow, NewBackdropLetsGoOfTheOldScreen) {
       {"the panel before the new backdrop", then(settled_a, {"PB"}), 2},
       {"backdrops taking turns", {"AP", "BP", "AP", "BP", "AP", "B"}, 3},
       {"taking turns after a settled one", then(settled_a, {"B", "A", "B"}), 2},
+      // A picture of the screen's size is taken for the next backdrop
+      // before it is decoded: the old screen is let go first, even when
+      // it turns out see-through.
+      {"a screen-sized picture first in a frame", then(settled_a, {"V"}), 1},
+      {"a screen-sized picture over the backdrop", then(settled_a, {"AV"}), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -429,7 +438,7 @@ TEST_F(SdlKitWindow, NewBackdropLetsGoOfTheOldScreen) {
     ASSERT_EQ(kit_.pictures_holding_pixels(), 0u);
     for (std::size_t f = 0; f < c.frames.size(); ++f) {
       for (char what : c.frames[f]) {
-        const int handle = what == 'A' ? a : what == 'B' ? b : panel;
+        const int handle = what == 'A' ? a : what == 'B' ? b : what == 'V' ? veil : panel;
         EXPECT_EQ(kit_.kit_draw_image(what == 'P' ? 100 : 0, what == 'P' ? 100 : 0, handle, 1), 0);
       }
       if (f + 1 < c.frames.size()) kit_.kit_flip_screen();

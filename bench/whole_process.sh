@@ -145,7 +145,7 @@ cpu_percent() {
 }
 
 memory() {
-  awk '/^(VmHWM|VmRSS|RssAnon|RssFile|RssShmem):/ { printf "%s %d MB; ", $1, $2 / 1024 }' \
+  awk '/^(VmHWM|VmRSS|RssAnon|RssFile|RssShmem):/ { printf "%s %.1f MB; ", $1, $2 / 1024 }' \
     "/proc/$game_pid/status"
 }
 

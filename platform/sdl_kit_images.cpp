@@ -346,28 +346,27 @@ void SdlKit::Impl::release_unused_pixels(std::uint64_t unused_flips) {
   if (released) released->release_pixels();
 }
 
-void SdlKit::Impl::note_backdrop(const std::shared_ptr<Sheet>& sheet, std::uint64_t settled_flips) {
+bool SdlKit::Impl::old_screen_gone(const Sheet* next, std::uint64_t settled_flips) const {
   const std::shared_ptr<Sheet> before = backdrop_sheet.lock();
-  if (before == sheet) return;
   // Two backdrops taking turns frame by frame are both kept: only one that
   // stayed a while is taken for a screen of its own.
-  const bool settled = before && flips - backdrop_since >= settled_flips;
+  return before && before.get() != next && flips - backdrop_since >= settled_flips &&
+         before->last_drawn != flips;
+}
+
+void SdlKit::Impl::note_backdrop(const std::shared_ptr<Sheet>& sheet, std::uint64_t settled_flips) {
+  if (backdrop_sheet.lock() == sheet) return;
+  const bool gone = old_screen_gone(sheet.get(), settled_flips);
   backdrop_sheet = sheet;
   backdrop_since = flips;
-  if (!settled || before->last_drawn == flips) return;
   // The new screen's first draw: whatever it draws next that the old one
   // drew too is decoded again, once.
-  release_unused_pixels(0);
+  if (gone) release_unused_pixels(0);
 }
 
 void SdlKit::Impl::make_way_for(const Sheet& sheet, std::uint64_t settled_flips) {
   if (sheet.width != screen_width || sheet.height != screen_height) return;
-  const std::shared_ptr<Sheet> before = backdrop_sheet.lock();
-  if (!before || before.get() == &sheet || flips - backdrop_since < settled_flips ||
-      before->last_drawn == flips) {
-    return;
-  }
-  release_unused_pixels(0);
+  if (old_screen_gone(&sheet, settled_flips)) release_unused_pixels(0);
 }
 
 std::size_t SdlKit::pictures_holding_pixels() const {

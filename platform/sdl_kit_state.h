@@ -422,6 +422,9 @@ struct SdlKit::Impl {
   // this frame, every picture not drawn in this frame so far lets go of its
   // pixels now: the old screen has gone.
   void note_backdrop(const std::shared_ptr<sdl::Sheet>& sheet, std::uint64_t settled_flips);
+  // Whether a backdrop other than `next` has been the backdrop for
+  // `settled_flips` flips or more and is not drawn in this frame.
+  bool old_screen_gone(const sdl::Sheet* next, std::uint64_t settled_flips) const;
   // `sheet`, drawn in this frame, is about to be decoded. When it has the
   // screen's size and the backdrop of `settled_flips` flips or more is not
   // drawn in this frame, it is most likely the next screen's backdrop: the

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -143,6 +144,10 @@ struct SdlKit::Impl {
   std::shared_ptr<sdl::Sheet> released;
   // Screens shown so far; pictures remember the count of their last draw.
   std::uint64_t flips = 0;
+  // Gives back the start's library pages once (see file_pages.h), away from
+  // the frame: reading the mappings and unmapping takes tens of milliseconds
+  // on a busy machine. Joined when the kit goes.
+  std::jthread start_pages_dropper;
   sdl::Text text;
   // Widths measured, by font handle and text: the game measures its
   // counters and labels every frame to lay them out, and measuring shapes

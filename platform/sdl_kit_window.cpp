@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/file_pages.h"
 #include "platform/screen_placement.h"
 #include "platform/sdl_kit_state.h"
 #include "platform/sdl_window_manager.h"
@@ -30,6 +31,9 @@ constexpr const char* icon_path = "data/icon/64x64/vertil.png";
 // one decoding, a few milliseconds in one frame.
 constexpr std::uint64_t unused_flips_before_release = 180;
 constexpr std::uint64_t sweep_every_flips = 60;
+// A second into the game the libraries have started and the first screen
+// has drawn: most of the library pages read so far are not needed again.
+constexpr std::uint64_t flips_before_dropping_start_pages = 60;
 
 // Blackens what the shown screen leaves of the window: up to four bars.
 void fill_bars(SDL_Surface* out, const SDL_Rect& shown) {
@@ -457,6 +461,9 @@ int SdlKit::kit_flip_screen() {
   if (!k.ready()) return -1;
   k.present();
   ++k.flips;
+  if (k.flips == flips_before_dropping_start_pages) {
+    k.start_pages_dropper = std::jthread([] { drop_read_only_file_pages(); });
+  }
   if (k.flips % sweep_every_flips == 0) {
     k.release_unused_pixels(unused_flips_before_release);
     // A picture let go and decoded again may come back at the same address.

@@ -18,30 +18,6 @@ std::uint64_t generation_of(const SceneBase& scene, Cell cell) {
 
 }  // namespace
 
-// The verdicts of candidates tested again, by Simulate::search's tests in its
-// order (filters, quick rejects, outlines from the scene's outline cache).
-// The body and its outline are made at the first candidate that needs them.
-class HitMemo::Verdicts {
- public:
-  Verdicts(HitMemo& memo, SceneBase& scene, const Question& question, const Answer& answer)
-      : memo_(memo),
-        outlines_(probe_cache(scene).outlines()),
-        question_(question),
-        answer_(answer) {}
-  // The scratch body already holds the question's.
-  void body_is_set() { body_set_ = true; }
-  bool hits(const Obj& other);
-
- private:
-  HitMemo& memo_;
-  OutlineCache& outlines_;
-  const Question& question_;
-  const Answer& answer_;
-  bool body_set_ = false;
-  bool outline_built_ = false;
-  Poly outline_;
-};
-
 HitMemo::Question HitMemo::question_at(const Obj& object, Point centre, std::string_view label,
                                        int hittable) {
   Box body = object.box();
@@ -72,7 +48,20 @@ bool HitMemo::cells_unchanged(SceneBase& scene, Answer& answer) {
   return true;
 }
 
-void HitMemo::set_body(const Question& question) {
+bool HitMemo::candidates_unchanged(const Answer& answer) {
+  // The same cells with the same generations hold the same ids: the
+  // candidates are those recorded, in the same order, and an unchanged
+  // count means unchanged filters' fields and geometry.
+  for (const Candidate& c : answer.candidates) {
+    if (c.object->changes() != c.changes) return false;
+  }
+  return true;
+}
+
+bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer,
+                               bool same_cells) {
+  // The body as Simulate::search holds it: what its covered cells and quick
+  // rejects are made from.
   body_.set_id(question.id);
   body_.set_position(question.body.centre);
   body_.set_width(question.body.width);
@@ -80,23 +69,52 @@ void HitMemo::set_body(const Question& question) {
   body_.set_scale(question.body.scale);
   body_.set_angle(question.body.angle);
   body_.set_shape(question.body.shape);
-}
 
-bool HitMemo::Verdicts::hits(const Obj& other) {
-  if (!passes_probe_filters(other, answer_.label, answer_.hittable)) return false;
-  if (!body_set_) {
-    memo_.set_body(question_);
-    body_set_ = true;
-  }
-  if (!memo_.body_.might_hit(other)) return false;
-  if (!outline_built_) {
-    outline_.build_from(question_.body);
-    outline_built_ = true;
-  }
-  return outlines_overlap(outline_, outlines_.outline(other));
-}
+  Poly body_outline;
+  bool body_outline_built = false;
+  OutlineCache& outlines = probe_cache(scene).outlines();
+  // A candidate's verdict, kept when its count did not move, else found by
+  // Simulate::search's tests, in its order.
+  const auto verdict = [&](const Obj& other, std::uint64_t count, const Candidate* kept) {
+    if (kept != nullptr && kept->changes == count) return kept->hit;
+    if (!passes_probe_filters(other, answer.label, answer.hittable) || !body_.might_hit(other)) {
+      return false;
+    }
+    if (!body_outline_built) {
+      body_outline.build_from(question.body);
+      body_outline_built = true;
+    }
+    return outlines_overlap(body_outline, outlines.outline(other));
+  };
 
-void HitMemo::note_hits(SceneBase& scene, Answer& answer) {
+  candidates_.clear();
+  if (same_cells) {
+    // The cells hold the ids they held: the candidates are the kept ones,
+    // in the same order, at the same places in the table.
+    for (const Candidate& c : answer.candidates) {
+      const std::uint64_t count = c.object->changes();
+      if (count & ChangeCount::placed_bit) return false;
+      candidates_.push_back(Candidate{c.id, c.object, count, verdict(*c.object, count, &c)});
+    }
+  } else {
+    // The ids registered in the covered cells now, as the probe lists them.
+    Part& footprint = body_.footprint();
+    footprint.set_partition(&scene);
+    footprint.compute(body_);
+    std::size_t k = 0;
+    for (int id : footprint.neighbours(question.id)) {
+      const Obj& other = scene.object(id);
+      const std::uint64_t count = other.changes();
+      if (count & ChangeCount::placed_bit) return false;
+      while (k < answer.candidates.size() && answer.candidates[k].id < id) ++k;
+      const Candidate* kept = k < answer.candidates.size() && answer.candidates[k].id == id
+                                  ? &answer.candidates[k]
+                                  : nullptr;
+      candidates_.push_back(Candidate{id, &other, count, verdict(other, count, kept)});
+    }
+  }
+
+  answer.candidates.swap(candidates_);
   answer.hits.clear();
   for (const Candidate& c : answer.candidates) {
     if (c.hit) answer.hits.push_back(c.id);
@@ -106,76 +124,15 @@ void HitMemo::note_hits(SceneBase& scene, Answer& answer) {
     mark.generation = mark.item == nullptr ? 0 : mark.item->generation();
   }
   answer.partition_stamp = scene.stamp();
-}
-
-bool HitMemo::update_in_place(SceneBase& scene, const Question& question, Answer& answer) {
-  // The same cells with the same generations hold the same ids: the
-  // candidates are those recorded, in the same order, at the same places in
-  // the table, and an unchanged count means unchanged filters' fields and
-  // geometry. A body at rest beside one moving neighbour finds that one
-  // moved and tests it alone, without listing or copying the rest.
-  bool moved = false;
-  for (const Candidate& c : answer.candidates) {
-    const std::uint64_t count = c.object->changes();
-    if (count == c.changes) continue;
-    // A kept count never has the placed bit: a placed candidate always
-    // shows here, before anything is changed.
-    if (count & ChangeCount::placed_bit) return false;
-    moved = true;
-  }
-  if (!moved) return true;
-  Verdicts verdicts(*this, scene, question, answer);
-  bool flipped = false;
-  for (Candidate& c : answer.candidates) {
-    const std::uint64_t count = c.object->changes();
-    if (count == c.changes) continue;
-    const bool hit = verdicts.hits(*c.object);
-    flipped = flipped || hit != c.hit;
-    c.changes = count;
-    c.hit = hit;
-  }
-  if (flipped) note_hits(scene, answer);
-  return true;
-}
-
-bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer) {
-  // The body as Simulate::search holds it: what its covered cells and quick
-  // rejects are made from.
-  set_body(question);
-  Verdicts verdicts(*this, scene, question, answer);
-  verdicts.body_is_set();
-
-  candidates_.clear();
-  // The ids registered in the covered cells now, as the probe lists them.
-  // A candidate's verdict is kept when its count did not move, else found
-  // by Simulate::search's tests, in its order.
-  Part& footprint = body_.footprint();
-  footprint.set_partition(&scene);
-  footprint.compute(body_);
-  std::size_t k = 0;
-  for (int id : footprint.neighbours(question.id)) {
-    const Obj& other = scene.object(id);
-    const std::uint64_t count = other.changes();
-    if (count & ChangeCount::placed_bit) return false;
-    while (k < answer.candidates.size() && answer.candidates[k].id < id) ++k;
-    const Candidate* kept = k < answer.candidates.size() && answer.candidates[k].id == id
-                                ? &answer.candidates[k]
-                                : nullptr;
-    const bool hit = kept != nullptr && kept->changes == count ? kept->hit : verdicts.hits(other);
-    candidates_.push_back(Candidate{id, &other, count, hit});
-  }
-
-  answer.candidates.swap(candidates_);
-  note_hits(scene, answer);
   return true;
 }
 
 const std::vector<int>* HitMemo::answer_of(SceneBase& scene, const Question& question,
                                            Answer& answer) {
   if (!answer.kept) return nullptr;
-  const bool brought = cells_unchanged(scene, answer) ? update_in_place(scene, question, answer)
-                                                      : bring_up_to_date(scene, question, answer);
-  return brought ? &answer.hits : nullptr;
+  const bool same_cells = cells_unchanged(scene, answer);
+  if (same_cells && candidates_unchanged(answer)) return &answer.hits;
+  return bring_up_to_date(scene, question, answer, same_cells) ? &answer.hits : nullptr;
 }
 
 const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& question) {

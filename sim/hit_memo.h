@@ -139,21 +139,14 @@ class HitMemo {
   // ids it held).
   // Notes the stamp the partition has when they do.
   static bool cells_unchanged(SceneBase& scene, Answer& answer);
-  // With every cell as recorded: a candidate whose count moved is tested
-  // again, in place, and the hits noted again when a verdict changed; false,
-  // leaving the answer as it was, when a neighbour is placed for its draw.
-  bool update_in_place(SceneBase& scene, const Question& question, Answer& answer);
-  // Brings a kept answer whose cells changed up to date (see above): the
-  // cells' ids listed again, kept verdicts reused where the count did not
-  // move; false, leaving it as it was, when a neighbour is placed for its
-  // draw.
-  bool bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer);
-  // The hit list from the candidates' verdicts, and the cells' generations
-  // and the partition's stamp as they are now.
-  static void note_hits(SceneBase& scene, Answer& answer);
-  // The scratch body made the question's body, as Simulate::search holds it.
-  void set_body(const Question& question);
-  class Verdicts;
+  // Whether every candidate has the change count recorded.
+  static bool candidates_unchanged(const Answer& answer);
+  // Brings a kept answer up to date (see above); false, leaving it as it
+  // was, when a neighbour is placed for its draw. With same_cells (every
+  // cell's generation as recorded) the kept candidates are the ids, and the
+  // cells are not listed again.
+  bool bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer,
+                        bool same_cells);
   // The list of an answer to the question, checked and brought up to date.
   const std::vector<int>* answer_of(SceneBase& scene, const Question& question, Answer& answer);
 

@@ -8,6 +8,7 @@
 #include "game/rules/stage_effects.h"
 #include "geometry/geometry.h"
 #include "sim/actions.h"
+#include "sim/probe_cache.h"
 #include "sim/simulate.h"
 
 namespace vertil {
@@ -146,7 +147,10 @@ void stamp_touched_blocks(Obj& piece) {
   Loop& scene = game_scene(piece);
   piece.set_int(var::touch_count, 0);
   const int timer = scene.add_int(var::player_timer, 1);
-  Simulate probe(piece);
+  // The probe of the piece's own motion step: the clearances it measured
+  // this step and the last ones spare most of the outline tests against the
+  // pile below, which the piece nears a pixel or two a frame.
+  Simulate& probe = probe_cache(scene).motion_probe(piece);
   for (const double a : touch_directions) {
     const int n = probe.try_geometry_moved(piece, a, touch_distance, "block", hittable_only);
     for (int i = 0; i < n; ++i) {

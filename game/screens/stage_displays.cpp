@@ -1,5 +1,8 @@
 #include "game/screens/stage_displays.h"
 
+#include <cstring>
+#include <string>
+
 #include "engine/shape_strokes.h"
 #include "game/rules/block_area.h"
 #include "game/rules/landed_block.h"
@@ -16,6 +19,15 @@ int black(Obj& o) {
   return game_kit(o).kit_get_color(0, 0, 0);
 }
 
+// Whether the name is that literal: the same answer as ==, compared in
+// place. The minimap asks it two or three times for every object of the
+// scene every frame, where a library call per comparison was a fair part of
+// its cost.
+template <std::size_t N>
+bool names(const std::string& name, const char (&literal)[N]) {
+  return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 }  // namespace
 
 template <Mode M>
@@ -24,21 +36,24 @@ void stagemini_window(Obj& window) {
   Loop& scene = game_scene(window);
   const int colour = black(window);
   Kit& kit = game_kit(window);
+  // Nothing below moves the window, so its corner is worked out once.
+  const double left = window.left();
+  const double top = window.top();
   double area = 0;
   int blocks = 0;
   const int slots = scene.id();
   for (int id = 0; id < slots; ++id) {
     Obj& o = scene.object(id);
-    if (o.ended() || o.window_name() != "stage") continue;
-    const bool block = o.label() == "block";
-    if (!block && o.label() != "player") continue;
+    if (o.ended() || !names(o.window_name(), "stage")) continue;
+    const bool block = names(o.label(), "block");
+    if (!block && !names(o.label(), "player")) continue;
     if (block) {
-      area += block_area(o);
+      if constexpr (M == Mode::b) area += block_area(o);
       ++blocks;
     }
     // Only the outline matters here: the object's box, scaled down into the
     // window, drawn as its own shape.
-    const Box mini{Point(window.left() + o.x() * mini_scale, window.top() + o.y() * mini_scale),
+    const Box mini{Point(left + o.x() * mini_scale, top + o.y() * mini_scale),
                    o.width(),
                    o.height(),
                    o.scale() * mini_scale,
@@ -49,6 +64,9 @@ void stagemini_window(Obj& window) {
   if constexpr (M == Mode::b) {
     scene.set_real("block_area", area);
     scene.set_int("block", blocks);
+  } else {
+    static_cast<void>(area);
+    static_cast<void>(blocks);
   }
 }
 

@@ -287,6 +287,46 @@ TEST_F(HitMemoTest, NeighbourBeingDrawnIsSeenWhereItIsDrawn) {
   EXPECT_EQ(remembered_hits(body, any_label, 1), fresh_hits(body, any_label, 1));
 }
 
+// With the cells as they were, only the neighbours that changed are tested
+// again: one leaving reach and one coming into it within their cells change
+// the answer both ways, one left alone keeps its verdict. And when another
+// neighbour is placed for its draw at the same time, the answer is found
+// again after the draw, not left half brought up to date.
+TEST_F(HitMemoTest, NeighboursChangedWithinTheirCellsAreTestedAgain) {
+  scene.open_window("w", nullptr, 40, 40, 400, 400);
+  Obj b = make("player", 84, 84, 32, 32);
+  b.set_hittable(true);
+  const int body = put(b, "w");
+  Obj l = make("block", 112, 112, 32, 32);
+  l.set_hittable(true);
+  const int leaving = put(l, "w");
+  // Beside the body; drawn, moved by the window's corner, below it.
+  Obj d = make("block", 60, 84, 32, 32, hooked_draw);
+  d.set_hittable(true);
+  const int drawn = put(d, "w");
+  Obj c = make("block", 84, 130, 32, 32);
+  c.set_hittable(true);
+  const int coming = put(c, "w");
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{leaving, drawn}));
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{leaving, drawn}));
+
+  move_to(scene.object(leaving), 133, 133);
+  std::vector<std::vector<int>> during;
+  draw_hook() = [&](Obj&) { during.push_back(remembered_hits(body, any_label, 1)); };
+  draw_frame();
+  draw_hook() = nullptr;
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during[0], (std::vector<int>{})) << "the drawn one stands in screen coordinates";
+  EXPECT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{drawn}));
+  EXPECT_EQ(remembered_hits(body, any_label, 1), fresh_hits(body, any_label, 1));
+
+  move_to(scene.object(coming), 100, 126);
+  EXPECT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{drawn, coming}));
+  move_to(scene.object(leaving), 120, 120);
+  EXPECT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{leaving, drawn, coming}));
+  EXPECT_EQ(remembered_hits(body, any_label, 1), fresh_hits(body, any_label, 1));
+}
+
 // The motion step of a resting body answers from the memo without a probe:
 // it must still notice its support going, whichever way it goes.
 struct SupportCase {

@@ -199,6 +199,9 @@ struct SdlKit::Impl {
   std::shared_ptr<sdl::Sheet> pending_sheet;
   SDL_Texture* pending_texture = nullptr;
   SDL_Point pending_source{0, 0};
+  // The screen parts a panel's draw covers with solid pixels, kept from
+  // draw to draw so that none allocates.
+  std::vector<PixelRect> covered_parts;
   SDL_Rect clip{0, 0, 640, 480};
   int trans_colour = 0x00FF00;
   int wheel = 0;
@@ -355,6 +358,10 @@ struct SdlKit::Impl {
   void drop_waiting();
   // Copies these screen parts of the backdrop picture that waits.
   void copy_backdrop_parts(const std::vector<PixelRect>& parts);
+  // The same straight from the rows of `texture`, the backdrop's solid
+  // form, into the frame; false (nothing copied) when its pixels are not
+  // laid out as the frame's or cannot be reached.
+  bool copy_rows(SDL_Texture* texture, const std::vector<PixelRect>& parts);
   // Everything drawn so far is in `frame`.
   void settle();
 

@@ -26,6 +26,12 @@ namespace vertil {
 // `out` (all of `from` when they do not meet, nothing when `cut` holds it).
 void subtract(const PixelRect& from, const PixelRect& cut, std::vector<PixelRect>& out);
 
+// Joins rectangles of `rects` that sit side by side with the same rows, or
+// one on top of the other with the same columns, until no two do: the same
+// pixels in fewer rectangles (each copy has a cost of its own). Order is
+// not kept.
+void join_neighbours(std::vector<PixelRect>& rects);
+
 class PendingRestore {
  public:
   // Past this many waiting pieces the covered parts are no longer cut out
@@ -34,22 +40,32 @@ class PendingRestore {
   static constexpr std::size_t most_pieces = 512;
 
   bool empty() const { return waiting_.empty(); }
+  // Whether a draw reaching `reach` would take anything: false without
+  // looking at the parts when `reach` misses the rectangle round them all.
+  bool meets(const PixelRect& reach) const { return !intersect(reach, bounds_).empty(); }
   // Adds parts to copy back; they may overlap each other. A part inside
   // one already waiting adds nothing, and replaces those inside it.
   void add(const std::vector<PixelRect>& parts);
   // The waiting parts a draw reaching `reach` must have copied before it
   // draws: the waiting area inside `reach`, less `covered` (pixels the draw
   // sets solid; meaningful only inside `reach`). The parts inside `reach`
-  // stop waiting; those outside wait on. The pieces returned may overlap.
-  std::vector<PixelRect> take(const PixelRect& reach, const std::vector<PixelRect>& covered = {});
-  // Everything still waiting; nothing waits after.
-  std::vector<PixelRect> take_all();
+  // stop waiting; those outside wait on. The pieces returned may overlap;
+  // they stay valid until the next call that changes what waits.
+  const std::vector<PixelRect>& take(const PixelRect& reach,
+                                     const std::vector<PixelRect>& covered = {});
+  // Everything still waiting; nothing waits after. Valid as take's.
+  const std::vector<PixelRect>& take_all();
   // Nothing waits any more, without a copy (the screen was covered whole).
-  void drop() { waiting_.clear(); }
+  void drop();
   const std::vector<PixelRect>& waiting() const { return waiting_; }
 
  private:
   std::vector<PixelRect> waiting_;
+  PixelRect bounds_;  // round every waiting part
+  // Kept from call to call so that a frame's many draws allocate nothing.
+  std::vector<PixelRect> now_;
+  std::vector<PixelRect> still_;
+  std::vector<PixelRect> pieces_;
 };
 
 }  // namespace vertil

@@ -66,6 +66,9 @@ bool RunStrips::finish() {
     failed_ = true;
     return false;
   }
+  // Once, here, rather than on every draw that cuts by them or notes them.
+  join_bands(solid_areas_);
+  join_bands(opaque_areas_);
   return true;
 }
 

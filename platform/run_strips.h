@@ -49,9 +49,11 @@ class RunStrips {
   // rectangle. 0, or -1 when a strip could not be drawn.
   int blit(const SDL_Rect& source, SDL_Surface* target, const SDL_Rect& corner) const;
 
-  // solid_areas of the picture's pixels, with its default bands and gap.
+  // solid_areas of the picture's pixels, with its default bands and gap,
+  // through join_bands once finished.
   const std::vector<PixelRect>& solid_areas() const { return solid_areas_; }
-  // opaque_areas of the picture's pixels, with its default bands.
+  // opaque_areas of the picture's pixels, with its default bands, through
+  // join_bands once finished.
   const std::vector<PixelRect>& opaque_areas() const { return opaque_areas_; }
   int width() const { return width_; }
   int height() const { return height_; }

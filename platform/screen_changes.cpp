@@ -1,6 +1,8 @@
 #include "platform/screen_changes.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace vertil {
 
@@ -60,6 +62,35 @@ std::vector<PixelRect> opaque_areas(const std::uint32_t* pixels, int width, int 
     }
   }
   return areas;
+}
+
+void join_bands(std::vector<PixelRect>& areas) {
+  std::vector<PixelRect> joined;
+  joined.reserve(areas.size());
+  // Indices in `joined` of the rectangles reaching down to the band before
+  // the one being read, and of those reaching down through the band read.
+  std::vector<std::size_t> open;
+  std::vector<std::size_t> reaching;
+  int band_top = 0;
+  for (const PixelRect& a : areas) {
+    if (reaching.empty() || a.y != band_top) {
+      open.swap(reaching);
+      reaching.clear();
+      band_top = a.y;
+    }
+    std::size_t at = joined.size();
+    for (const std::size_t i : open) {
+      const PixelRect& above = joined[i];
+      if (above.x == a.x && above.w == a.w && above.y + above.h == a.y) at = i;
+    }
+    if (at == joined.size()) {
+      joined.push_back(a);
+    } else {
+      joined[at].h += a.h;
+    }
+    reaching.push_back(at);
+  }
+  areas = std::move(joined);
 }
 
 void ScreenChanges::forget() {

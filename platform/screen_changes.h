@@ -39,6 +39,14 @@ std::vector<PixelRect> solid_areas(const std::uint32_t* pixels, int width, int h
 std::vector<PixelRect> opaque_areas(const std::uint32_t* pixels, int width, int height,
                                     int row_pixels, std::uint32_t alpha_mask, int band_rows = 16);
 
+// The areas of solid_areas or opaque_areas (bands top to bottom, each
+// band's rectangles left to right) with a rectangle and the one right
+// under it in the next band joined when they span the same columns: the
+// same pixels in fewer rectangles. A panel's side or a box taller than a
+// band then comes as one rectangle instead of one per band, and each
+// rectangle costs every draw that cuts or notes them.
+void join_bands(std::vector<PixelRect>& areas);
+
 // Which full-screen picture the screen holds: an identity the kit gives
 // (the picture's pixels must not change while it stands) and the place in
 // that picture the screen's corner shows.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -92,6 +94,10 @@ void SdlKit::Impl::copy_backdrop_parts(const std::vector<PixelRect>& parts) {
   // texture, or the same pixels decoded again had the sheet let go of it.
   SDL_Texture* texture = texture_of(*pending_sheet, false);
   if (texture == nullptr) return;
+  for (const PixelRect& r : parts) {
+    backdrop_pixels_copied += static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h);
+  }
+  if (copy_rows(texture, parts)) return;
   // The coming draw may be of this very picture, already set up for it.
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   Uint8 alpha = 255, red = 255, green = 255, blue = 255;
@@ -106,7 +112,6 @@ void SdlKit::Impl::copy_backdrop_parts(const std::vector<PixelRect>& parts) {
     const SDL_Rect source{pending_source.x + r.x, pending_source.y + r.y, r.w, r.h};
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_RenderCopy(renderer.get(), texture, &source, &target);
-    backdrop_pixels_copied += static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h);
   }
   apply_clip();
   SDL_SetTextureBlendMode(texture, mode);
@@ -114,10 +119,46 @@ void SdlKit::Impl::copy_backdrop_parts(const std::vector<PixelRect>& parts) {
   SDL_SetTextureColorMod(texture, red, green, blue);
 }
 
+bool SdlKit::Impl::copy_rows(SDL_Texture* texture, const std::vector<PixelRect>& parts) {
+  // A solid texture in the screen's own layout drawn without blending is a
+  // plain copy of its rows (SDL's own blit does just that): done here, each
+  // piece costs its rows and not a trip through the renderer's queue.
+  Uint32 format = 0;
+  int access = 0, width = 0, height = 0;
+  if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 ||
+      format != frame->format->format || access != SDL_TEXTUREACCESS_STREAMING ||
+      SDL_BYTESPERPIXEL(format) != sizeof(Uint32)) {
+    return false;
+  }
+  SDL_RenderFlush(renderer.get());
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+  const PixelRect source_area{0, 0, width, height};
+  for (const PixelRect& r : parts) {
+    const PixelRect from{pending_source.x + r.x, pending_source.y + r.y, r.w, r.h};
+    // Parts lie on the screen, and the backdrop holds the screen's size
+    // from its corner: nothing is cut here, but nothing is trusted either.
+    if (intersect(from, source_area) != from ||
+        intersect(r, PixelRect{0, 0, frame->w, frame->h}) != r) {
+      continue;
+    }
+    for (int y = 0; y < r.h; ++y) {
+      const Uint8* row = static_cast<const Uint8*>(pixels) +
+                         static_cast<std::ptrdiff_t>(from.y + y) * pitch +
+                         static_cast<std::ptrdiff_t>(from.x) * 4;
+      std::memcpy(pixel_row(r.y + y) + r.x, row, static_cast<std::size_t>(r.w) * 4);
+    }
+  }
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
 void SdlKit::Impl::restore_waiting(const SDL_Rect& reach, const std::vector<PixelRect>& covered) {
   if (pending_backdrop.empty()) return;
   const PixelRect area = intersect(intersect(pixel_rect(reach), pixel_rect(clip)),
                                    PixelRect{0, 0, screen_width, screen_height});
+  if (!pending_backdrop.meets(area)) return;
   copy_backdrop_parts(pending_backdrop.take(area, covered));
   if (pending_backdrop.empty()) pending_sheet.reset();
 }
@@ -250,13 +291,13 @@ int SdlKit::Impl::draw_image(const Image& image, bool transparent, const SDL_FRe
                                  in_cell.w, in_cell.h},
                        shown);
     };
-    if (!pending_backdrop.empty()) {
-      std::vector<PixelRect> covered;
+    if (pending_backdrop.meets(shown)) {
+      covered_parts.clear();
       for (const PixelRect& a : runs->opaque_areas()) {
         const PixelRect c = on_screen(a);
-        if (!c.empty()) covered.push_back(c);
+        if (!c.empty()) covered_parts.push_back(c);
       }
-      restore_waiting(place, covered);
+      restore_waiting(place, covered_parts);
     }
     for (const PixelRect& a : runs->solid_areas()) {
       const PixelRect c = on_screen(a);

@@ -285,6 +285,10 @@ sdl::Ptr<SDL_Surface> sdl::load_picture_surface(const std::string& path) {
 
 bool SdlKit::Impl::make_form(Sheet& sheet, Form wanted) {
   make_way_for(sheet, sdl::settled_backdrop_flips);
+  if (sheet.let_go_unused) {
+    sheet.came_back = true;
+    sheet.let_go_unused = false;
+  }
   FormRows rows(renderer.get(), frame.get(), sheet.trans_colour, sheet.look, wanted);
   return decode_file(sheet.path, rows) && rows.finish(sheet);
 }
@@ -341,7 +345,13 @@ const sdl::RunStrips* SdlKit::Impl::runs_of(Sheet& sheet) {
 void SdlKit::Impl::release_unused_pixels(std::uint64_t unused_flips) {
   for (auto& [handle, image] : images) {
     Sheet& sheet = *image.sheet;
-    if (flips - sheet.last_drawn > unused_flips && sheet.holds_pixels()) sheet.release_pixels();
+    const bool small = static_cast<long>(sheet.width) * sheet.height <= sdl::small_picture_pixels;
+    const std::uint64_t wait =
+        sheet.came_back && small ? unused_flips * sdl::came_back_wait_factor : unused_flips;
+    if (flips - sheet.last_drawn > wait && sheet.holds_pixels()) {
+      sheet.release_pixels();
+      sheet.let_go_unused = unused_flips > 0;
+    }
   }
   if (released) released->release_pixels();
 }

@@ -43,6 +43,17 @@ namespace sdl {
 // of its own; see SdlKit::Impl::note_backdrop.
 constexpr std::uint64_t settled_backdrop_flips = 30;
 
+// A picture of at most this many pixels (a strip of cells, a small sign)
+// that came back after being let go for being unused waits this many
+// times longer before it is let go again. The pieces' pictures come and
+// go with the pieces dealt, and a kind not dealt for a few seconds was
+// decoded again each time it was: a few per cent of play's processor
+// time, to spare memory that the next piece of that kind takes back. A
+// screen-sized picture is never kept longer, nor is anything when a new
+// screen begins.
+constexpr long small_picture_pixels = 64L * 1024L;
+constexpr std::uint64_t came_back_wait_factor = 5;
+
 constexpr int blend_none = 0;
 constexpr int blend_alpha = 1;
 constexpr int blend_subtract = 3;
@@ -91,6 +102,11 @@ struct Sheet {
   int trans_colour = 0;          // the colour key the pixels are read with
   FileStamp stamp;               // the file as it was when loaded
   std::uint64_t last_drawn = 0;  // the flip count of its latest draw
+  // Let go for being unused a while, and not decoded since.
+  bool let_go_unused = false;
+  // Whether it was decoded again after being let go for being unused: a
+  // picture that comes back is likely to come back again.
+  bool came_back = false;
 
   bool holds_pixels() const { return see_through || opaque || runs; }
   void release_pixels() {
@@ -204,6 +220,9 @@ struct SdlKit::Impl {
   std::shared_ptr<sdl::Sheet> pending_sheet;
   SDL_Texture* pending_texture = nullptr;
   SDL_Point pending_source{0, 0};
+  // The screen parts a panel's draw covers with solid pixels, kept from
+  // draw to draw so that none allocates.
+  std::vector<PixelRect> covered_parts;
   SDL_Rect clip{0, 0, 640, 480};
   int trans_colour = 0x00FF00;
   int wheel = 0;
@@ -360,6 +379,10 @@ struct SdlKit::Impl {
   void drop_waiting();
   // Copies these screen parts of the backdrop picture that waits.
   void copy_backdrop_parts(const std::vector<PixelRect>& parts);
+  // The same straight from the rows of `texture`, the backdrop's solid
+  // form, into the frame; false (nothing copied) when its pixels are not
+  // laid out as the frame's or cannot be reached.
+  bool copy_rows(SDL_Texture* texture, const std::vector<PixelRect>& parts);
   // Everything drawn so far is in `frame`.
   void settle();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace vertil {
@@ -108,6 +109,11 @@ TEST(PendingRestore, TakeGivesTheReachLessTheCoveredAndKeepsTheRest) {
           << c.name << ", still waiting, at " << x << "," << y;
     }
     EXPECT_EQ(pending.empty(), count(left) == 0) << c.name;
+    // A later draw's quick look must still see every part left waiting.
+    for (const PixelRect& w : pending.waiting()) {
+      EXPECT_TRUE(pending.meets(w)) << c.name << ": a waiting part is missed";
+    }
+    EXPECT_FALSE(pending.meets(c.reach) && count(left) == 0) << c.name;
     const std::vector<PixelRect> rest = pending.take_all();
     EXPECT_EQ(cover(rest), left) << c.name << ": take_all gives what waited";
     EXPECT_TRUE(pending.empty()) << c.name;
@@ -155,6 +161,36 @@ TEST(PendingRestore, PartsInsideOthersAreKeptOnce) {
     pending.add(c.parts);
     EXPECT_EQ(pending.waiting().size(), c.kept) << c.name;
     EXPECT_EQ(cover(pending.waiting()), cover(c.parts)) << c.name;
+  }
+}
+
+struct JoinCase {
+  const char* name;
+  std::vector<PixelRect> rects;
+  std::size_t left;  // rectangles after joining
+};
+
+// Neighbours with the same rows or the same columns become one, through
+// chains of them, and the pixels held stay the same.
+TEST(PendingRestore, JoinNeighboursKeepsThePixelsInFewerPieces) {
+  const JoinCase cases[] = {
+      {"side by side, same rows", {{0, 0, 5, 4}, {5, 0, 3, 4}}, 1},
+      {"one on the other, same columns", {{2, 0, 5, 4}, {2, 4, 5, 6}}, 1},
+      {"a chain joined only once its middle is", {{0, 0, 4, 4}, {8, 0, 4, 4}, {4, 0, 4, 4}}, 1},
+      {"an L stays two", {{0, 0, 4, 4}, {0, 4, 8, 4}}, 2},
+      {"touching corners only", {{0, 0, 4, 4}, {4, 4, 4, 4}}, 2},
+      {"a gap between", {{0, 0, 4, 4}, {5, 0, 4, 4}}, 2},
+      {"the four sides round a hole",
+       {{0, 0, 12, 4}, {0, 8, 12, 4}, {0, 4, 4, 4}, {8, 4, 4, 4}},
+       4},
+      {"a grown piece meeting a later one", {{0, 0, 4, 2}, {4, 0, 4, 2}, {0, 2, 8, 3}}, 1},
+      {"empty ones dropped", {{0, 0, 4, 4}, {4, 0, 0, 4}}, 1},
+  };
+  for (const JoinCase& c : cases) {
+    std::vector<PixelRect> rects = c.rects;
+    join_neighbours(rects);
+    EXPECT_EQ(rects.size(), c.left) << c.name;
+    EXPECT_EQ(cover(rects), cover(c.rects)) << c.name;
   }
 }
 

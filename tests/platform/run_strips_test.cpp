@@ -246,10 +246,12 @@ TEST(RunStrips, SolidAndOpaqueAreasAreTheWholePicturesAreas) {
     SCOPED_TRACE(layout.name);
     const Ptr<SDL_Surface> plain = plain_picture(layout);
     const auto* pixels = static_cast<const std::uint32_t*>(plain->pixels);
-    const std::vector<PixelRect> solid =
+    std::vector<PixelRect> solid =
         vertil::solid_areas(pixels, plain->w, plain->h, plain->pitch / 4, plain->format->Amask);
-    const std::vector<PixelRect> opaque =
+    std::vector<PixelRect> opaque =
         vertil::opaque_areas(pixels, plain->w, plain->h, plain->pitch / 4, plain->format->Amask);
+    vertil::join_bands(solid);
+    vertil::join_bands(opaque);
     const Ptr<SDL_Surface> onto = target();
     RunStrips strips(layout.width, layout.height, onto.get());
     int rows = 0;

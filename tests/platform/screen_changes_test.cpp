@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -171,6 +172,49 @@ TEST(OpaqueAreas, HoldOnlySolidPixelsAndEveryColumnSolidThroughItsBand) {
         bool column_solid = true;
         for (int r = top; r < bottom; ++r) column_solid = column_solid && solid(x, r);
         EXPECT_EQ(held, column_solid ? 1 : 0) << c.name << ": pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+struct JoinCase {
+  const char* name;
+  std::vector<std::string> rows;  // '.' clear, 'x' solid
+  int band_rows;
+  std::size_t rectangles;  // after joining
+};
+
+// Joined, the bands' rectangles hold exactly the pixels they held, each
+// once, in as few rectangles as stacking equal column spans gives.
+TEST(JoinBands, KeepsThePixelsInFewerRectangles) {
+  const JoinCase cases[] = {
+      {"a column through every band", {"x...", "x...", "x...", "x...", "x..."}, 2, 1},
+      {"two columns side by side", {"x.xx", "x.xx", "x.xx", "x.xx"}, 2, 2},
+      {"narrower in the middle band", {"xxxx", "xxxx", "xx..", "xx..", "xxxx", "xxxx"}, 2, 3},
+      {"a clear band between", {"xx", "xx", "..", "..", "xx", "xx"}, 2, 2},
+      {"a frame round the picture", {"xxxxx", "x...x", "x...x", "x...x", "xxxxx"}, 1, 4},
+      {"spans shifting by a column", {"xx..", "xx..", ".xx.", ".xx.", "..xx"}, 2, 3},
+      {"nothing solid", {"...", "..."}, 1, 0},
+  };
+  for (const JoinCase& c : cases) {
+    std::vector<std::uint32_t> pixels;
+    for (const std::string& row : c.rows) {
+      for (const char ch : row) pixels.push_back(ch == 'x' ? 0xFF123456U : 0x00FFFFFFU);
+    }
+    const int width = static_cast<int>(c.rows[0].size());
+    const int height = static_cast<int>(c.rows.size());
+    const std::vector<PixelRect> banded =
+        opaque_areas(pixels.data(), width, height, width, 0xFF000000U, c.band_rows);
+    std::vector<PixelRect> joined = banded;
+    join_bands(joined);
+    EXPECT_EQ(joined.size(), c.rectangles) << c.name;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        int before = 0;
+        int after = 0;
+        for (const PixelRect& a : banded) before += a.contains(x, y) ? 1 : 0;
+        for (const PixelRect& a : joined) after += a.contains(x, y) ? 1 : 0;
+        EXPECT_EQ(after, before) << c.name << ": pixel " << x << "," << y;
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/screen_placement.h"
@@ -384,6 +385,58 @@ TEST_F(SdlKitWindow, PicturesHoldPixelsOnlyWhileDrawn) {
   EXPECT_EQ(kit_.pictures_holding_pixels(), 2u);
 }
 
+struct ComeBackCase {
+  const char* name;
+  int width;
+  int height;
+  int least_flips;  // before a picture that came back is let go again
+  int most_flips;
+};
+
+// A small picture let go for being unused and drawn again is kept five
+// times as long the next time; a larger one, or one of the screen's size,
+// goes as soon as before. Each time it is drawn the same.
+TEST_F(SdlKitWindow, SmallPicturesThatComeBackAreKeptLonger) {
+  const ComeBackCase cases[] = {
+      {"a strip of cells", 320, 64, 900, 960},
+      {"just too large to be kept", 257, 256, 180, 240},
+      {"the screen's size", 640, 480, 180, 240},
+  };
+  kit_.kit_set_trans_color(0, 255, 0);
+  for (const ComeBackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("come_back_") + std::to_string(c.width) + ".bmp";
+    test::write_bmp(dir_.path() / name, c.width, c.height,
+                    [](int x, int) { return x < 8 ? red : green; });
+    const int image = kit_.kit_load_image(dir_.file(name), 0);
+    ASSERT_GT(image, 0);
+    const auto draw_and_check = [&](const char* when) {
+      kit_.kit_draw_box(0, 0, 640, 480, blue, 1);
+      kit_.kit_draw_image(20, 20, image, 1);
+      expect_colour(22, 22, red, when);
+      expect_colour(30, 22, blue, when);
+    };
+    const auto flips_until_let_go = [&] {
+      int flips = 0;
+      while (kit_.pictures_holding_pixels() != 0 && flips < 2000) {
+        kit_.kit_flip_screen();
+        ++flips;
+      }
+      return flips;
+    };
+    draw_and_check("first draw");
+    const int first = flips_until_let_go();
+    EXPECT_GE(first, 180) << "the first time, as any picture";
+    EXPECT_LE(first, 240);
+    draw_and_check("drawn again after it was let go");
+    const int second = flips_until_let_go();
+    EXPECT_GE(second, c.least_flips);
+    EXPECT_LE(second, c.most_flips);
+    draw_and_check("drawn a third time");
+    kit_.kit_delete_image(image, 0);
+  }
+}
+
 // A new backdrop (a solid picture drawn over the whole screen) that takes
 // over from one shown for a while starts a new screen: every picture not
 // drawn in that frame so far lets go of its pixels at once. Backdrops taking
@@ -432,7 +485,8 @@ TEST_F(SdlKitWindow, NewBackdropLetsGoOfTheOldScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A fresh start: nothing held, no backdrop.
-    for (int i = 0; i < 400 && kit_.pictures_holding_pixels() != 0; ++i) kit_.kit_flip_screen();
+    // (The small panel, once it came back, waits longer before it goes.)
+    for (int i = 0; i < 1200 && kit_.pictures_holding_pixels() != 0; ++i) kit_.kit_flip_screen();
     kit_.kit_draw_box(0, 0, 640, 480, 0x101010, 1);
     for (int i = 0; i < 40; ++i) kit_.kit_flip_screen();
     ASSERT_EQ(kit_.pictures_holding_pixels(), 0u);

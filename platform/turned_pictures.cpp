@@ -38,8 +38,6 @@ TurnedPictures::Outcome TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface
                                              const SDL_Rect& source, const SDL_FRect& target,
                                              double degrees, SDL_RendererFlip flip) {
   if (!keeping_) return Outcome::not_kept;
-  // Unturned and unflipped, SDL copies instead of turning.
-  if (flip == SDL_FLIP_NONE && std::fmod(degrees, 360.0) == 0.0) return Outcome::not_kept;
   if (!(target.w >= 1.0f && target.h >= 1.0f && target.w < 4096.0f && target.h < 4096.0f) ||
       !std::isfinite(degrees) || std::abs(degrees) > 1e9 || !std::isfinite(target.x) ||
       !std::isfinite(target.y) || std::abs(target.x) > 1e6f || std::abs(target.y) > 1e6f) {

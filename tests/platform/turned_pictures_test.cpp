@@ -30,7 +30,7 @@ struct TurnCase {
   int clip[4] = {0, 0, 640, 480};
 };
 
-enum Picture { see_through_cell, solid_sheet, keyed_cell, reloaded };
+enum Picture { see_through_cell, solid_sheet, keyed_cell, reloaded, odd_cell };
 
 const TurnCase cases[] = {
     {"a quarter turn", see_through_cell, 100, 60, 1.0, 90.0, true, false},
@@ -38,7 +38,25 @@ const TurnCase cases[] = {
     {"three quarters back", see_through_cell, 220, 60, 1.0, -90.0, true, false},
     {"a whole turn mirrored", see_through_cell, 280, 60, 1.0, 360.0, true, true},
     {"unturned mirrored", see_through_cell, 340, 60, 1.0, 0.0, true, true},
-    {"unturned (drawn by SDL)", see_through_cell, 400, 60, 2.0, 0.0, true, false},
+    {"unturned, twice the size", see_through_cell, 400, 60, 2.0, 0.0, true, false},
+    {"unturned, a half-pixel corner", odd_cell, 40, 200, 1.0, 0.0, true, false},
+    {"unturned, an odd size", see_through_cell, 100, 200, 1.37, 0.0, true, false},
+    {"unturned, cut by the left edge", odd_cell, 2, 250, 1.0, 0.0, true, false},
+    {"unturned, cut by the top edge", odd_cell, 300, 3, 1.0, 0.0, true, false},
+    {"unturned, cut by a clip",
+     odd_cell,
+     250,
+     200,
+     1.0,
+     0.0,
+     true,
+     false,
+     0,
+     255,
+     {245, 190, 260, 205}},
+    {"unturned, half strength", odd_cell, 330, 200, 1.0, 0.0, true, false, 1, 90},
+    {"odd, a quarter turn", odd_cell, 360, 200, 1.0, 90.0, true, false},
+    {"odd, a slant mirrored", odd_cell, 390, 200, 1.0, -45.0, true, true},
     {"just short of a quarter", see_through_cell, 460, 60, 1.0, 89.999, true, false},
     {"just past a quarter", see_through_cell, 520, 60, 1.0, 90.0001, true, false},
     {"a hair from a whole turn", see_through_cell, 580, 60, 1.0, 359.9, true, false},
@@ -120,6 +138,10 @@ class TurnedPicturesOnScreen : public ::testing::Test {
     test::write_bmp(dir_.path() / "keyed.bmp", 30, 30, [](int x, int y) {
       return (x + y) % 7 == 0 ? 0x00FF00 : (x * 8) << 16 | (y * 8);
     });
+    test::write_bmp_with_alpha(dir_.path() / "odd.bmp", 11, 19, [](int x, int y) {
+      if ((x - 5) * (x - 5) + (y - 9) * (y - 9) > 40) return (x + y) % 3 == 0 ? 0x60FFFFFFU : 0U;
+      return x == 5 ? 0xFF000000U : 0xFF000000U | static_cast<std::uint32_t>(x * 20 << 16 | y * 12);
+    });
     test::write_bmp(dir_.path() / "reloaded.bmp", 26, 18, [reload_shade](int x, int y) {
       return y % 5 == 0 ? 0x00FF00 : reload_shade << 16 | (x * 9) << 8 | 0x10;
     });
@@ -130,7 +152,8 @@ class TurnedPicturesOnScreen : public ::testing::Test {
     ASSERT_EQ(kit_.kit_load_div_image(dir_.file("cells.bmp"), 4, 2, 2, 32, 24, cells, 0), 0);
     pictures_ = {cells[3], kit_.kit_load_image(dir_.file("solid.bmp"), 0),
                  kit_.kit_load_image(dir_.file("keyed.bmp"), 0),
-                 kit_.kit_load_image(dir_.file("reloaded.bmp"), 0)};
+                 kit_.kit_load_image(dir_.file("reloaded.bmp"), 0),
+                 kit_.kit_load_image(dir_.file("odd.bmp"), 0)};
     for (const int p : pictures_) ASSERT_GT(p, 0);
   }
 

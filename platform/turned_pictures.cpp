@@ -16,6 +16,35 @@ bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
+// The cell's pixels as they are, by SDL's plain copy of the texture (any
+// texture, even one that cannot be locked) into a target of its size.
+bool read_cell(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source,
+               std::vector<std::uint32_t>& out) {
+  Ptr<SDL_Texture> copy(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, source.w, source.h));
+  if (!copy) return false;
+  out.assign(static_cast<std::size_t>(source.w) * static_cast<std::size_t>(source.h), 0);
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_GetTextureAlphaMod(texture, &alpha);
+  SDL_GetTextureColorMod(texture, &red, &green, &blue);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  bool ok = SDL_SetRenderTarget(renderer, copy.get()) == 0;
+  if (ok) {
+    ok = SDL_RenderCopy(renderer, texture, &source, nullptr) == 0 &&
+         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(),
+                              source.w * 4) == 0;
+    ok = SDL_SetRenderTarget(renderer, nullptr) == 0 && ok;
+  }
+  SDL_SetTextureBlendMode(texture, blend);
+  SDL_SetTextureAlphaMod(texture, alpha);
+  SDL_SetTextureColorMod(texture, red, green, blue);
+  return ok;
+}
+
 }  // namespace
 
 bool TurnedPictures::Key::operator==(const Key& other) const {
@@ -44,9 +73,9 @@ TurnedPictures::Outcome TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface
     return Outcome::not_kept;
   }
   Uint32 format = 0;
-  int access = 0, texture_w = 0, texture_h = 0;
-  if (SDL_QueryTexture(texture, &format, &access, &texture_w, &texture_h) != 0 ||
-      access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888) {
+  int texture_w = 0, texture_h = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, &texture_w, &texture_h) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888) {
     return Outcome::not_kept;
   }
   if (source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 ||
@@ -184,9 +213,8 @@ bool TurnedPictures::make(SDL_Renderer* renderer, SDL_Texture* texture, Picture&
   const int h = bottom - top + 1;
   Ptr<SDL_Surface> pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!pixels) return false;
-  void* cells = nullptr;
-  int cells_pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &cells, &cells_pitch) != 0) return false;
+  std::vector<std::uint32_t> cells;
+  if (!read_cell(renderer, texture, key.source, cells)) return false;
   bool in_cell = true;
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(pixels->pixels) +
@@ -207,13 +235,10 @@ bool TurnedPictures::make(SDL_Renderer* renderer, SDL_Texture* texture, Picture&
         row[x] = 0;
         continue;
       }
-      const std::uint32_t texel = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const Uint8*>(cells) +
-          static_cast<std::ptrdiff_t>(key.source.y + cy) * cells_pitch)[key.source.x + cx];
-      row[x] = texel;
+      row[x] = cells[static_cast<std::size_t>(cy) * static_cast<std::size_t>(key.source.w) +
+                     static_cast<std::size_t>(cx)];
     }
   }
-  SDL_UnlockTexture(texture);
   if (!in_cell) return false;
 
   SDL_SetSurfaceBlendMode(pixels.get(), key.blend);

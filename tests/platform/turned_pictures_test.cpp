@@ -163,6 +163,10 @@ class TurnedPicturesOnScreen : public ::testing::Test {
   std::vector<std::vector<std::uint32_t>> run(int frames) {
     write_pictures(0x20);
     load_pictures();
+    const int font = kit_.kit_create_font("", 20, -1, 2, -1, -1, 0, -1, -1);
+    const int edged = kit_.kit_create_font("", 16, -1, 3, -1, 2, 0, -1, -1);
+    EXPECT_GT(font, 0);
+    EXPECT_GT(edged, 0);
     std::vector<std::vector<std::uint32_t>> screens;
     for (int f = 0; f < frames; ++f) {
       if (f == 2) {
@@ -183,6 +187,14 @@ class TurnedPicturesOnScreen : public ::testing::Test {
                                         c.transparent ? 1 : 0, c.mirrored ? 1 : 0),
             0)
             << c.name;
+      }
+      // Text is drawn through the same path: smoothed, plain and edged,
+      // at full and half strength, and cut by the screen's edge.
+      kit_.kit_set_draw_area(0, 0, 640, 480);
+      for (int line = 0; line < 4; ++line) {
+        kit_.kit_set_blend(1, line == 3 ? 128 : 255);
+        kit_.kit_draw_text(420 - line * 150, 380 + line * 24, "Vertil 0123",
+                           0xF0E0A0 - line * 0x101010, line % 2 == 0 ? font : edged, 0x102030, 0);
       }
       screens.push_back(kit_.read_screen());
       kit_.kit_flip_screen();

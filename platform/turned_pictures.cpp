@@ -91,12 +91,12 @@ TurnedPictures::Outcome TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface
   SDL_GetTextureAlphaMod(texture, &alpha);
   SDL_GetTextureColorMod(texture, &red, &green, &blue);
   SDL_GetTextureScaleMode(texture, &scale);
-  // Blending at full strength skips clear pixels altogether, so the kept
-  // picture is cut to its solid ones. (Other blends and mods touch every
-  // pixel SDL's turned surface spans, and SDL's plain copy of a turned
-  // solid texture keys out black in some of its paths and not in others.)
-  if (format != SDL_PIXELFORMAT_ARGB8888 || blend != SDL_BLENDMODE_BLEND || alpha != 255 ||
-      red != 255 || green != 255 || blue != 255 || scale != SDL_ScaleModeNearest ||
+  // Alpha blending leaves a screen pixel's colour as it is under a clear
+  // pixel, at any strength, so the kept picture is cut to its other pixels.
+  // (SDL's copy of a turned solid texture keys out black in some of its
+  // paths and not in others, and colour mods change the pixels turned.)
+  if (format != SDL_PIXELFORMAT_ARGB8888 || blend != SDL_BLENDMODE_BLEND || red != 255 ||
+      green != 255 || blue != 255 || scale != SDL_ScaleModeNearest ||
       SDL_GetRenderTarget(renderer) != nullptr) {
     return Outcome::not_kept;
   }

@@ -1,20 +1,22 @@
-// Turned and flipped draws of picture cells, kept as SDL's software
-// renderer made them, so that a picture drawn the same way frame after
-// frame (a resting block, a tilted label) is turned once and then only
-// copied.
+// Draws through SDL's turning path (turned, flipped, scaled or at a half
+// pixel: every draw of a picture or text that is not a plain copy), kept as
+// SDL's software renderer made them, so that a picture drawn the same way
+// frame after frame (a resting block, a fading label, a counter's digits)
+// is turned once and then only copied.
 //
-// SDL turns a cell on every draw: it copies the cell, scales the copy,
-// turns it into a fresh surface and frees them all, a third of a play
-// frame's processor time. The turned surface it blits at the end depends
-// only on the texture's pixels, the cell, the target's size, the angle, the
-// flip, the scale mode and the blend mode; where it lands depends only on
-// the target's corner cut to whole pixels. A kept copy of that surface,
-// blitted with the same blend, alpha and colour key at the same place,
-// therefore gives the very same pixels (see the kit tests comparing both).
+// SDL turns a cell on every such draw, even at no angle: it copies the
+// cell, scales the copy, turns it into a fresh surface and frees them all,
+// a third of a play frame's processor time. The turned surface it blits at
+// the end depends only on the texture's pixels, the cell, the target's
+// size, the angle, the flip and the scale mode; where it lands depends only
+// on the target's corner cut to whole pixels. A kept copy of that surface,
+// blitted with the same blend and alpha at the same place, gives the same
+// screen (the kit tests compare both ways).
 //
-// The copy is made by SDL itself, the same draw into a clear target
-// texture, and cut to its non-clear pixels: clear pixels change nothing
-// under the blits used here.
+// Which cell pixel lands where is learnt from SDL itself: a texture of the
+// sheet's size whose cell pixels hold their own places is turned the same
+// way into a clear target. The copy is cut to the pixels SDL turned; the
+// clear ones around them change no screen colour under alpha blending.
 #pragma once
 
 #include <SDL.h>
@@ -43,11 +45,11 @@ class TurnedPictures {
   // mods) and left so.
   //
   // Draws nothing (`not_kept`) when a copy cannot be proved to give the
-  // same pixels (blends other than none with a solid texture or alpha
-  // blending, colour mods, any alpha mod but full, a draw SDL does not
-  // turn), the first time a draw is seen (most turns are never repeated:
-  // a piece turning), when the kept pictures are at their limit, or while
-  // keeping is off.
+  // same screen (any blend but alpha blending, a texture without alpha,
+  // colour mods, scaling other than nearest, sheets over a million pixels),
+  // the first time a draw is seen (most turns are never repeated: a piece
+  // turning), when the kept pictures are at their limit, or while keeping
+  // is off.
   Outcome draw(SDL_Renderer* renderer, SDL_Surface* frame, const SDL_Rect& clip,
                SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& target,
                double degrees, SDL_RendererFlip flip);

@@ -30,7 +30,7 @@ struct TurnCase {
   int clip[4] = {0, 0, 640, 480};
 };
 
-enum Picture { see_through_cell, solid_sheet, keyed_cell, reloaded, odd_cell };
+enum Picture { see_through_cell, solid_sheet, keyed_cell, reloaded, odd_cell, alphas };
 
 const TurnCase cases[] = {
     {"a quarter turn", see_through_cell, 100, 60, 1.0, 90.0, true, false},
@@ -55,6 +55,13 @@ const TurnCase cases[] = {
      255,
      {245, 190, 260, 205}},
     {"unturned, half strength", odd_cell, 330, 200, 1.0, 0.0, true, false, 1, 90},
+    {"every alpha, at 1", alphas, 30, 470, 1.0, 0.0, true, false, 1, 1},
+    {"every alpha, at 77", alphas, 60, 455, 1.0, 0.0, true, false, 1, 77},
+    {"every alpha, at 128, turned", alphas, 100, 455, 1.0, 30.0, true, false, 1, 128},
+    {"every alpha, at 200, scaled", alphas, 160, 455, 1.5, 0.0, true, false, 1, 200},
+    {"every alpha, at 254", alphas, 220, 455, 1.0, 90.0, true, false, 1, 254},
+    {"every alpha, at 255", alphas, 260, 455, 1.0, 180.0, true, false, 1, 255},
+    {"every alpha, at 128, by the edge", alphas, 636, 10, 1.0, 0.0, true, false, 1, 128},
     {"odd, a quarter turn", odd_cell, 360, 200, 1.0, 90.0, true, false},
     {"odd, a slant mirrored", odd_cell, 390, 200, 1.0, -45.0, true, true},
     {"just short of a quarter", see_through_cell, 460, 60, 1.0, 89.999, true, false},
@@ -142,6 +149,12 @@ class TurnedPicturesOnScreen : public ::testing::Test {
       if ((x - 5) * (x - 5) + (y - 9) * (y - 9) > 40) return (x + y) % 3 == 0 ? 0x60FFFFFFU : 0U;
       return x == 5 ? 0xFF000000U : 0xFF000000U | static_cast<std::uint32_t>(x * 20 << 16 | y * 12);
     });
+    // Every alpha once, over every shade of each colour.
+    test::write_bmp_with_alpha(dir_.path() / "alphas.bmp", 17, 17, [](int x, int y) {
+      const auto a = static_cast<std::uint32_t>(y * 16 + x) & 0xFF;
+      const auto v = static_cast<std::uint32_t>(x * 15 + y) & 0xFF;
+      return a << 24 | v << 16 | (255 - v) << 8 | ((v * 7) & 0xFF);
+    });
     test::write_bmp(dir_.path() / "reloaded.bmp", 26, 18, [reload_shade](int x, int y) {
       return y % 5 == 0 ? 0x00FF00 : reload_shade << 16 | (x * 9) << 8 | 0x10;
     });
@@ -150,10 +163,12 @@ class TurnedPicturesOnScreen : public ::testing::Test {
   void load_pictures() {
     int cells[4] = {};
     ASSERT_EQ(kit_.kit_load_div_image(dir_.file("cells.bmp"), 4, 2, 2, 32, 24, cells, 0), 0);
-    pictures_ = {cells[3], kit_.kit_load_image(dir_.file("solid.bmp"), 0),
+    pictures_ = {cells[3],
+                 kit_.kit_load_image(dir_.file("solid.bmp"), 0),
                  kit_.kit_load_image(dir_.file("keyed.bmp"), 0),
                  kit_.kit_load_image(dir_.file("reloaded.bmp"), 0),
-                 kit_.kit_load_image(dir_.file("odd.bmp"), 0)};
+                 kit_.kit_load_image(dir_.file("odd.bmp"), 0),
+                 kit_.kit_load_image(dir_.file("alphas.bmp"), 0)};
     for (const int p : pictures_) ASSERT_GT(p, 0);
   }
 

@@ -8,9 +8,10 @@ namespace vertil::sdl {
 namespace {
 
 // Pixels of the cell are told apart by their place, 1 + x + y * width, in
-// a texture as large as the sheet made for the purpose: sheets of up to a
-// million pixels are kept.
-constexpr std::uint64_t most_places = 1U << 20;
+// a texture as large as the sheet, made for the purpose and let go at once:
+// sheets of up to a quarter of a million pixels (a megabyte) are kept, so
+// that the peak of memory does not move.
+constexpr std::uint64_t most_places = 1U << 18;
 
 bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;

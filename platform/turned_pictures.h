@@ -46,7 +46,7 @@ class TurnedPictures {
   //
   // Draws nothing (`not_kept`) when a copy cannot be proved to give the
   // same screen (any blend but alpha blending, a texture without alpha,
-  // colour mods, scaling other than nearest, sheets over a million pixels),
+  // colour mods, scaling other than nearest, sheets over a quarter of a million pixels),
   // the first time a draw is seen (most turns are never repeated: a piece
   // turning), when the kept pictures are at their limit, or while keeping
   // is off.

@@ -33,6 +33,7 @@
 // and go at any time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +64,12 @@ class SdlKit final : public Kit {
   // Pixels of restored backdrops copied back so far (overlaps counted
   // twice), for tests.
   std::uint64_t backdrop_pixels_copied() const;
+  // Turned draws repeated from frame to frame are turned once and then
+  // copied (on by default); the draws so copied, and the bytes of pixels
+  // held for them.
+  void set_turned_keeping(bool on);
+  std::uint64_t turned_draws_copied() const;
+  std::size_t turned_bytes_held() const;
   // What the window shows at window pixel (x, y) after the last flip, and
   // the window's size in pixels. False before kit_init or outside it.
   bool read_window_pixel(int x, int y, int& red, int& green, int& blue);

@@ -250,6 +250,17 @@ int SdlKit::Impl::draw_texture(SDL_Texture* texture, bool opaque, const SDL_Rect
   return drawing(
       reach_of(target, degrees),
       [&] {
+        switch (turned.draw(renderer.get(), frame.get(), clip, texture, source, target, degrees,
+                            flip)) {
+          case sdl::TurnedPictures::Outcome::drawn:
+            return 0;
+          case sdl::TurnedPictures::Outcome::failed:
+            // Whatever SDL was in the middle of, the clip is the kit's.
+            apply_clip();
+            break;
+          case sdl::TurnedPictures::Outcome::not_kept:
+            break;
+        }
         return SDL_RenderCopyExF(renderer.get(), texture, &source, &target, degrees, nullptr,
                                  flip) == 0
                    ? 0
@@ -574,6 +585,18 @@ std::uint64_t SdlKit::backdrops_restored() const {
 
 std::uint64_t SdlKit::backdrop_pixels_copied() const {
   return impl_->backdrop_pixels_copied;
+}
+
+void SdlKit::set_turned_keeping(bool on) {
+  impl_->turned.set_keeping(on);
+}
+
+std::uint64_t SdlKit::turned_draws_copied() const {
+  return impl_->turned.draws_copied();
+}
+
+std::size_t SdlKit::turned_bytes_held() const {
+  return impl_->turned.bytes_held();
 }
 
 int SdlKit::save_screen_png(const std::string& path) {

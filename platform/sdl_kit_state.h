@@ -34,6 +34,7 @@
 #include "platform/sdl_handles.h"
 #include "platform/sdl_kit.h"
 #include "platform/sdl_text.h"
+#include "platform/turned_pictures.h"
 
 namespace vertil {
 
@@ -224,6 +225,9 @@ struct SdlKit::Impl {
   // draw to draw so that none allocates.
   std::vector<PixelRect> covered_parts;
   SDL_Rect clip{0, 0, 640, 480};
+  // Turned draws repeated from frame to frame, kept turned (see
+  // turned_pictures.h).
+  sdl::TurnedPictures turned;
   int trans_colour = 0x00FF00;
   int wheel = 0;
   PadBindings bindings = default_pad_bindings();

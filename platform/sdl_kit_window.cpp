@@ -72,6 +72,7 @@ void SdlKit::Impl::shut_down() {
   controller_id = -1;
   text.release_all();
   text_widths.clear();
+  turned.clear();
   images.clear();
   released.reset();
   renderer.reset();
@@ -464,6 +465,7 @@ int SdlKit::kit_flip_screen() {
   if (k.flips == flips_before_dropping_start_pages) {
     k.start_pages_dropper = std::jthread([] { drop_read_only_file_pages(); });
   }
+  k.turned.next_frame();
   if (k.flips % sweep_every_flips == 0) {
     k.release_unused_pixels(unused_flips_before_release);
     // A picture let go and decoded again may come back at the same address.

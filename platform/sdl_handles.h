@@ -1,5 +1,6 @@
 // Owning handles for SDL resources, so every texture, font, audio stream and window
-// the SDL kit creates is freed exactly once, whichever path gives it up.
+// the SDL kit creates is freed exactly once, whichever path gives it up; and
+// a guard that gives a texture back its settings, whichever path leaves.
 #pragma once
 
 #include <SDL.h>
@@ -22,5 +23,32 @@ struct Deleter {
 
 template <typename T>
 using Ptr = std::unique_ptr<T, Deleter>;
+
+// Sets a texture up for a plain copy (no blending, full strength, no colour
+// mod) and puts its blend mode and mods back as they were when it goes: the
+// texture may be the very one the caller's next draw has set up.
+class PlainCopySetup {
+ public:
+  explicit PlainCopySetup(SDL_Texture* texture) : texture_(texture) {
+    SDL_GetTextureBlendMode(texture_, &blend_);
+    SDL_GetTextureAlphaMod(texture_, &alpha_);
+    SDL_GetTextureColorMod(texture_, &red_, &green_, &blue_);
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture_, 255);
+    SDL_SetTextureColorMod(texture_, 255, 255, 255);
+  }
+  ~PlainCopySetup() {
+    SDL_SetTextureBlendMode(texture_, blend_);
+    SDL_SetTextureAlphaMod(texture_, alpha_);
+    SDL_SetTextureColorMod(texture_, red_, green_, blue_);
+  }
+  PlainCopySetup(const PlainCopySetup&) = delete;
+  PlainCopySetup& operator=(const PlainCopySetup&) = delete;
+
+ private:
+  SDL_Texture* texture_;
+  SDL_BlendMode blend_ = SDL_BLENDMODE_NONE;
+  Uint8 alpha_ = 255, red_ = 255, green_ = 255, blue_ = 255;
+};
 
 }  // namespace vertil::sdl

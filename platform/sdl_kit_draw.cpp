@@ -99,14 +99,7 @@ void SdlKit::Impl::copy_backdrop_parts(const std::vector<PixelRect>& parts) {
   }
   if (copy_rows(texture, parts)) return;
   // The coming draw may be of this very picture, already set up for it.
-  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
-  SDL_GetTextureBlendMode(texture, &mode);
-  SDL_GetTextureAlphaMod(texture, &alpha);
-  SDL_GetTextureColorMod(texture, &red, &green, &blue);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureAlphaMod(texture, 255);
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  const sdl::PlainCopySetup plain(texture);
   SDL_RenderSetClipRect(renderer.get(), nullptr);
   for (const PixelRect& r : parts) {
     const SDL_Rect source{pending_source.x + r.x, pending_source.y + r.y, r.w, r.h};
@@ -114,9 +107,6 @@ void SdlKit::Impl::copy_backdrop_parts(const std::vector<PixelRect>& parts) {
     SDL_RenderCopy(renderer.get(), texture, &source, &target);
   }
   apply_clip();
-  SDL_SetTextureBlendMode(texture, mode);
-  SDL_SetTextureAlphaMod(texture, alpha);
-  SDL_SetTextureColorMod(texture, red, green, blue);
 }
 
 bool SdlKit::Impl::copy_rows(SDL_Texture* texture, const std::vector<PixelRect>& parts) {

@@ -25,14 +25,7 @@ bool read_cell(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& sou
                                           SDL_TEXTUREACCESS_TARGET, source.w, source.h));
   if (!copy) return false;
   out.assign(static_cast<std::size_t>(source.w) * static_cast<std::size_t>(source.h), 0);
-  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-  Uint8 alpha = 255, red = 255, green = 255, blue = 255;
-  SDL_GetTextureBlendMode(texture, &blend);
-  SDL_GetTextureAlphaMod(texture, &alpha);
-  SDL_GetTextureColorMod(texture, &red, &green, &blue);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureAlphaMod(texture, 255);
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  const PlainCopySetup plain(texture);
   bool ok = SDL_SetRenderTarget(renderer, copy.get()) == 0;
   if (ok) {
     ok = SDL_RenderCopy(renderer, texture, &source, nullptr) == 0 &&
@@ -40,9 +33,6 @@ bool read_cell(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& sou
                               source.w * 4) == 0;
     ok = SDL_SetRenderTarget(renderer, nullptr) == 0 && ok;
   }
-  SDL_SetTextureBlendMode(texture, blend);
-  SDL_SetTextureAlphaMod(texture, alpha);
-  SDL_SetTextureColorMod(texture, red, green, blue);
   return ok;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/screen_placement.h"
 #include "platform/sdl_virtual_pad.h"
+#include "same_screens.h"
 #include "test_images.h"
 #include "tests/resources/fixture_files.h"
 
@@ -604,17 +605,7 @@ TEST_F(SdlKitWindow, RestoredBackdropsGiveTheSameScreens) {
   EXPECT_EQ(kit_.backdrops_restored() - before, restoring) << "off means off";
   kit_.set_backdrop_restoring(true);
 
-  ASSERT_EQ(restored.size(), whole.size());
-  for (std::size_t f = 0; f < whole.size(); ++f) {
-    ASSERT_EQ(restored[f].size(), 640u * 480u) << "frame " << f;
-    std::size_t differ = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < whole[f].size(); ++i) {
-      if (restored[f][i] != whole[f][i] && differ++ == 0) first = i;
-    }
-    EXPECT_EQ(differ, 0u) << "frame " << f << ": " << differ << " pixels differ, the first at "
-                          << first % 640 << "," << first / 640;
-  }
+  test::expect_same_screens(restored, whole);
 }
 
 // A panel with solid, half-solid and clear parts, over the whole screen:
@@ -742,17 +733,7 @@ TEST_F(SdlKitWindow, WaitingBackdropGivesTheSameScreensUnderPanels) {
   run(whole);
   kit_.set_backdrop_restoring(true);
 
-  ASSERT_EQ(waiting.size(), whole.size());
-  for (std::size_t f = 0; f < whole.size(); ++f) {
-    ASSERT_EQ(waiting[f].size(), 640u * 480u) << "frame " << f;
-    std::size_t differ = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < whole[f].size(); ++i) {
-      if (waiting[f][i] != whole[f][i] && differ++ == 0) first = i;
-    }
-    EXPECT_EQ(differ, 0u) << "frame " << f << ": " << differ << " pixels differ, the first at "
-                          << first % 640 << "," << first / 640;
-  }
+  test::expect_same_screens(waiting, whole);
 }
 
 struct PanelCopyCase {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sdl_kit.h"
+#include "same_screens.h"
 #include "test_images.h"
 
 namespace vertil {
@@ -239,17 +240,7 @@ TEST_F(TurnedPicturesOnScreen, KeptPicturesGiveTheSameScreensAsTurningEachTime) 
   EXPECT_EQ(kit_.turned_bytes_held(), 0u);
   kit_.set_turned_keeping(true);
 
-  ASSERT_EQ(kept.size(), turned.size());
-  for (std::size_t f = 0; f < turned.size(); ++f) {
-    ASSERT_EQ(kept[f].size(), 640u * 480u) << "frame " << f;
-    std::size_t differ = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < turned[f].size(); ++i) {
-      if (kept[f][i] != turned[f][i] && differ++ == 0) first = i;
-    }
-    EXPECT_EQ(differ, 0u) << "frame " << f << ": " << differ << " pixels differ, the first at "
-                          << first % 640 << "," << first / 640;
-  }
+  test::expect_same_screens(kept, turned);
 }
 
 // Pictures not drawn in a frame are let go after it: a piece turning

@@ -124,9 +124,8 @@ TurnedPictures::Outcome TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface
   // pixel, at any strength, so the kept picture is cut to its other pixels.
   // (SDL's copy of a turned solid texture keys out black in some of its
   // paths and not in others, and colour mods change the pixels turned.)
-  if (format != SDL_PIXELFORMAT_ARGB8888 || blend != SDL_BLENDMODE_BLEND || red != 255 ||
-      green != 255 || blue != 255 || scale != SDL_ScaleModeNearest ||
-      SDL_GetRenderTarget(renderer) != nullptr) {
+  if (blend != SDL_BLENDMODE_BLEND || red != 255 || green != 255 || blue != 255 ||
+      scale != SDL_ScaleModeNearest || SDL_GetRenderTarget(renderer) != nullptr) {
     return Outcome::not_kept;
   }
 
@@ -164,13 +163,12 @@ TurnedPictures::Outcome TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface
 
 bool TurnedPictures::make(SDL_Renderer* renderer, SDL_Texture* texture, Picture& picture) const {
   const Key& key = picture.key;
-  Uint32 format = 0;
-  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
   // A texture of the same layout and size whose every pixel of the cell
   // holds its own place, so that SDL takes the same path of copying and
   // scaling it as for the cell itself.
+  Uint32 format = 0;
   int place_w = 0, place_h = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &place_w, &place_h);
+  SDL_QueryTexture(texture, &format, nullptr, &place_w, &place_h);
   Ptr<SDL_Texture> places(
       SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, place_w, place_h));
   if (!places) return false;

@@ -1141,6 +1141,11 @@ class SdlKitPad : public SdlKitWindow {
     return kit_.kit_get_pad_state(pad::keyboard_and_pad1);
   }
 
+  // SDL drops pad presses while none of the program's windows has the
+  // keyboard focus. Tests running side by side share one X server, and a
+  // window another test maps can take the focus from this one at any
+  // moment, so these tests read the pad whatever has the focus.
+  ScopedEnv background_pad_{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"};
   sdl::VirtualPad first_;
   sdl::VirtualPad second_;
 };

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/fork_hooks.h"
+
 namespace vertil::sdl {
 
 namespace {
@@ -52,16 +54,41 @@ SDL_Color to_sdl_colour(int colour) {
 
 }  // namespace
 
+Text::~Text() {
+  fork_hooks::remove(this);
+  release_all();
+}
+
 void Text::begin_face_look_up() {
   if (look_up_.joinable() || face_files_.count(default_faces[0]) != 0) return;
+  look_up_done_ = false;
   try {
     look_up_ = std::thread([this] {
       for (const char* face : default_faces) looked_up_.emplace_back(face, match_face_file(face));
       let_go_of_fontconfig();
+      look_up_done_ = true;
+      look_up_done_.notify_all();
     });
   } catch (const std::system_error&) {
     // No thread: create_font looks the faces up itself.
+    look_up_done_ = true;
   }
+}
+
+void Text::begin_face_look_up_at_next_fork() {
+  fork_hooks::Hooks hooks;
+  // Before any fork: the look-up, if it runs, ends first.
+  hooks.before_fork = [](void* owner) { static_cast<Text*>(owner)->look_up_done_.wait(false); };
+  hooks.after_fork = [](void* owner) {
+    Text& text = *static_cast<Text*>(owner);
+    if (text.look_up_at_fork_.exchange(false)) text.begin_face_look_up();
+  };
+  hooks.owner = this;
+  look_up_at_fork_ = fork_hooks::install(hooks);
+}
+
+void Text::stop_face_look_up_at_fork() {
+  look_up_at_fork_ = false;
 }
 
 void Text::end_face_look_up() {

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/mapped_file.h"
 #include "platform/sdl_handles.h"
 
 namespace vertil::sdl {
@@ -105,10 +107,16 @@ class Text {
   };
 
   std::string face_file(const std::string& face);
+  // The face in `file` at `size`, read from the file's mapped bytes (kept
+  // in face_bytes_ until release_all) or, when it cannot be mapped, from
+  // the file itself; null when it cannot be opened.
+  Ptr<TTF_Font> open_face(const std::string& file, int size);
   Ptr<SDL_Surface> render_surface(const Font& font, const std::string& text, int colour,
                                   int edge_colour) const;
 
   bool ttf_started_ = false;
+  // Declared before fonts_, which read them: fonts go first.
+  std::map<std::string, std::unique_ptr<MappedFile>> face_bytes_;
   std::map<int, Font> fonts_;
   std::map<std::string, std::string> face_files_;
   // Written only by look_up_ until it is joined.

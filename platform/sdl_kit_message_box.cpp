@@ -60,8 +60,10 @@ std::optional<MessageBoxAnswer> SdlKit::Impl::ask_system_box(WindowHandle owner,
                                                              const std::string& caption,
                                                              MessageBoxButtons buttons) {
   if (system_box_failed) return std::nullopt;
-  // SDL shows the box from a forked process.
+  // SDL shows the box from a forked process and waits for it: the default
+  // faces are looked up meanwhile, once that process is made.
   this->text.end_face_look_up();
+  this->text.begin_face_look_up_at_next_fork();
   constexpr int id_yes = 1;
   constexpr int id_no = 2;
   constexpr int id_ok = 3;
@@ -85,7 +87,12 @@ std::optional<MessageBoxAnswer> SdlKit::Impl::ask_system_box(WindowHandle owner,
   data.buttons = yes_no ? yes_no_buttons : ok_button;
 
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+  const int shown = SDL_ShowMessageBox(&data, &pressed);
+  this->text.stop_face_look_up_at_fork();
+  if (shown != 0) {
+    // The box may be drawn in the window instead, with a font of its own:
+    // fontconfig serves one thread at a time.
+    this->text.end_face_look_up();
     // Missing fonts or helpers do not come back while the game runs.
     system_box_failed = true;
     std::fprintf(stderr, "vertil: the system message box did not open: %s\n", SDL_GetError());

@@ -2,8 +2,12 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <climits>
 #include <cstdio>
 #include <system_error>
+
+#include "platform/fork_hooks.h"
+#include "platform/mapped_file.h"
 
 namespace vertil::sdl {
 
@@ -52,16 +56,41 @@ SDL_Color to_sdl_colour(int colour) {
 
 }  // namespace
 
+Text::~Text() {
+  fork_hooks::remove(this);
+  release_all();
+}
+
 void Text::begin_face_look_up() {
   if (look_up_.joinable() || face_files_.count(default_faces[0]) != 0) return;
+  look_up_done_ = false;
   try {
     look_up_ = std::thread([this] {
       for (const char* face : default_faces) looked_up_.emplace_back(face, match_face_file(face));
       let_go_of_fontconfig();
+      look_up_done_ = true;
+      look_up_done_.notify_all();
     });
   } catch (const std::system_error&) {
     // No thread: create_font looks the faces up itself.
+    look_up_done_ = true;
   }
+}
+
+void Text::begin_face_look_up_at_next_fork() {
+  fork_hooks::Hooks hooks;
+  // Before any fork: the look-up, if it runs, ends first.
+  hooks.before_fork = [](void* owner) { static_cast<Text*>(owner)->look_up_done_.wait(false); };
+  hooks.after_fork = [](void* owner) {
+    Text& text = *static_cast<Text*>(owner);
+    if (text.look_up_at_fork_.exchange(false)) text.begin_face_look_up();
+  };
+  hooks.owner = this;
+  look_up_at_fork_ = fork_hooks::install(hooks);
+}
+
+void Text::stop_face_look_up_at_fork() {
+  look_up_at_fork_ = false;
 }
 
 void Text::end_face_look_up() {
@@ -79,6 +108,26 @@ std::string Text::face_file(const std::string& face) {
   let_go_of_fontconfig();
   face_files_.emplace(face, file);
   return file;
+}
+
+Ptr<TTF_Font> Text::open_face(const std::string& file, int size) {
+  // A font opened from its file reads the file through a stream that seeks
+  // and reads for each table it looks at, several milliseconds per font
+  // (the game makes seven of one face at start); from the file's mapped
+  // bytes the same parse takes a tenth of that. The bytes are the file's,
+  // so the glyphs are the same.
+  auto mapped = face_bytes_.find(file);
+  if (mapped == face_bytes_.end()) {
+    auto bytes = std::make_unique<MappedFile>(file);
+    if (!bytes->ok() || bytes->size() > static_cast<std::size_t>(INT_MAX)) {
+      return Ptr<TTF_Font>(TTF_OpenFont(file.c_str(), size));
+    }
+    mapped = face_bytes_.emplace(file, std::move(bytes)).first;
+  }
+  const MappedFile& bytes = *mapped->second;
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (source == nullptr) return nullptr;
+  return Ptr<TTF_Font>(TTF_OpenFontRW(source, 1, size));
 }
 
 int Text::create_font(const std::string& face, int size, int type, int edge_size, bool italic,
@@ -101,7 +150,7 @@ int Text::create_font(const std::string& face, int size, int type, int edge_size
 
   Font font;
   int open_size = point_size;
-  font.face.reset(TTF_OpenFont(file.c_str(), open_size));
+  font.face = open_face(file, open_size);
   if (!font.face) return -1;
   int min_y = 0;
   int max_y = 0;
@@ -110,7 +159,7 @@ int Text::create_font(const std::string& face, int size, int type, int edge_size
       max_y - min_y > 0 && max_y - min_y < point_size) {
     // A face's em is larger than its digits: open it larger and raise it.
     open_size = point_size * point_size / (max_y - min_y);
-    font.face.reset(TTF_OpenFont(file.c_str(), open_size));
+    font.face = open_face(file, open_size);
     if (!font.face) return -1;
     TTF_GlyphMetrics(font.face.get(), '0', nullptr, nullptr, &min_y, &max_y, nullptr);
     font.rise = TTF_FontAscent(font.face.get()) - max_y;
@@ -121,7 +170,7 @@ int Text::create_font(const std::string& face, int size, int type, int edge_size
     // The game's edged text is drawn over anything (score pop-ups over
     // bright blocks): its edge must be wide enough to stand out.
     font.edge_size = edge_size > 0 ? edge_size : (digits ? 2 : 1);
-    font.edge.reset(TTF_OpenFont(file.c_str(), open_size));
+    font.edge = open_face(file, open_size);
     if (!font.edge) return -1;
     if (italic) TTF_SetFontStyle(font.edge.get(), TTF_STYLE_ITALIC);
     TTF_SetFontOutline(font.edge.get(), font.edge_size);
@@ -209,6 +258,7 @@ void Text::release_all() {
   index_.clear();
   lru_.clear();
   fonts_.clear();
+  face_bytes_.clear();  // after the fonts reading them
   if (ttf_started_) {
     TTF_Quit();
     ttf_started_ = false;

@@ -4,14 +4,17 @@
 // drawn string first.
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/mapped_file.h"
 #include "platform/sdl_handles.h"
 
 namespace vertil::sdl {
@@ -24,7 +27,7 @@ class Text {
   Text() = default;
   Text(const Text&) = delete;
   Text& operator=(const Text&) = delete;
-  ~Text() { release_all(); }
+  ~Text();
 
   // Looks the default faces up through fontconfig on a thread of its own
   // (reading its configuration takes tens of milliseconds), so that the
@@ -35,9 +38,21 @@ class Text {
   // message box). Does nothing while a look-up runs or once the default
   // faces are known; without a thread the faces are looked up when needed.
   void begin_face_look_up();
+  // The same look-up, begun in the parent right after the next fork of the
+  // process, once the child is made: SDL forks to show its system message
+  // box and waits there for the answer, and the look-up then runs while the
+  // player reads the box. From now on until the Text goes, every fork first
+  // waits for a look-up that runs (see fork_hooks.h); one Text at a time
+  // (the last to ask) has its look-up begun and waited for so. Call
+  // stop_face_look_up_at_fork when the fork looked for has come or will
+  // not.
+  void begin_face_look_up_at_next_fork();
+  void stop_face_look_up_at_fork();
   // Waits for the look-up begun, if any, and keeps what it found. Every
   // member that uses fontconfig, and release_all, call it first.
   void end_face_look_up();
+  // Whether a look-up was begun and its findings not yet taken in.
+  bool looking_up_faces() const { return look_up_.joinable(); }
 
   // How a font's size is read. `em`: the face's em, as fonts usually are.
   // `digits`, the game's own texts, laid out in boxes `size` pixels high:
@@ -92,14 +107,24 @@ class Text {
   };
 
   std::string face_file(const std::string& face);
+  // The face in `file` at `size`, read from the file's mapped bytes (kept
+  // in face_bytes_ until release_all) or, when it cannot be mapped, from
+  // the file itself; null when it cannot be opened.
+  Ptr<TTF_Font> open_face(const std::string& file, int size);
   Ptr<SDL_Surface> render_surface(const Font& font, const std::string& text, int colour,
                                   int edge_colour) const;
 
   bool ttf_started_ = false;
+  // Declared before fonts_, which read them: fonts go first.
+  std::map<std::string, std::unique_ptr<MappedFile>> face_bytes_;
   std::map<int, Font> fonts_;
   std::map<std::string, std::string> face_files_;
   // Written only by look_up_ until it is joined.
   std::thread look_up_;
+  // Set by look_up_ once it has done its work; a fork waits for it.
+  std::atomic<bool> look_up_done_{true};
+  // A fork begins the look-up (begin_face_look_up_at_next_fork).
+  std::atomic<bool> look_up_at_fork_{false};
   std::vector<std::pair<std::string, std::string>> looked_up_;
   std::list<Cached> lru_;  // most recently drawn first
   std::unordered_map<std::string, std::list<Cached>::iterator> index_;

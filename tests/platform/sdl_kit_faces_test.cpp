@@ -1,13 +1,16 @@
 // The SDL kit looks its default faces up on a thread once its window and
-// sound device are open: fonts made then have the very faces of fonts made
-// before (looked up when needed).
+// sound device are open, or while its system box waits: fonts made then
+// have the very faces of fonts made before (looked up when needed).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/sdl_kit.h"
+#include "platform/sdl_text.h"
 
 namespace vertil {
 namespace {
@@ -73,6 +76,68 @@ TEST(SdlKitFaces, FacesLookedUpAheadAreTheFacesLookedUpWhenNeeded) {
           << font_cases[i].name << ", case " << static_cast<int>(when);
     }
     kit.kit_end();
+  }
+}
+
+void fork_and_wait();
+
+TEST(SdlKitFaces, NoLookUpBegunByAForkOnceStopped) {
+  sdl::Text text;
+  text.begin_face_look_up_at_next_fork();
+  text.stop_face_look_up_at_fork();
+  fork_and_wait();
+  EXPECT_FALSE(text.looking_up_faces());
+}
+
+void fork_and_wait() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+}
+
+// SDL shows its system box from a forked process: the faces are then looked
+// up in the parent while the box waits, and are the same faces. A second
+// fork (SDL may try another kind of box first) waits for the look-up and
+// leaves it be.
+TEST(SdlKitFaces, FacesLookedUpWhileAForkedChildRunsAreTheFacesLookedUpWhenNeeded) {
+  struct Made {
+    int width = -1;
+    int line_height = -1;
+  };
+  constexpr const char* sample = "0123456789 Score Level";
+  constexpr sdl::Text::Sizing sizings[] = {sdl::Text::Sizing::em, sdl::Text::Sizing::digits};
+  // Fontconfig serves one thread at a time: these first, with no look-up
+  // running.
+  sdl::Text plain;
+  std::vector<Made> expected;
+  for (const FontCase& c : font_cases) {
+    for (const sdl::Text::Sizing sizing : sizings) {
+      const int font = plain.create_font(c.face, c.size, c.type, 0, false, sizing);
+      ASSERT_GT(font, 0) << c.name;
+      expected.push_back({plain.width(sample, font), plain.line_height(font)});
+    }
+  }
+  for (const int forks : {1, 2}) {
+    sdl::Text ahead;
+    ahead.begin_face_look_up_at_next_fork();
+    ASSERT_FALSE(ahead.looking_up_faces());
+    for (int i = 0; i < forks; ++i) fork_and_wait();
+    ahead.stop_face_look_up_at_fork();
+    ASSERT_TRUE(ahead.looking_up_faces()) << "begun by the fork";
+    std::size_t i = 0;
+    for (const FontCase& c : font_cases) {
+      for (const sdl::Text::Sizing sizing : sizings) {
+        const int font = ahead.create_font(c.face, c.size, c.type, 0, false, sizing);
+        ASSERT_GT(font, 0) << c.name << ", forks " << forks;
+        EXPECT_EQ(ahead.width(sample, font), expected[i].width) << c.name << ", forks " << forks;
+        EXPECT_EQ(ahead.line_height(font), expected[i].line_height)
+            << c.name << ", forks " << forks;
+        ++i;
+      }
+    }
   }
 }
 

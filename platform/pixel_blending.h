@@ -1,9 +1,10 @@
 // Blends the kit does on the screen's pixels itself, with the integer
 // arithmetic of SDL's software paths they stand in for, bit for bit (the
-// tests compare them with SDL at every alpha), but four pixels at a time in
-// 16-bit lanes: SDL's own loops take one pixel and one channel at a time
-// (ten to thirty instructions a pixel), and a blended box over the whole
-// screen cost three million instructions a frame that way.
+// tests compare them with SDL at every alpha), but four pixels at a time
+// in 16-bit lanes where the processor has SSE2 (every x86-64 does): SDL's
+// own loops take one pixel and one channel at a time (ten to thirty
+// instructions a pixel), and the game-over screen's blended box over a
+// third of the screen cost three million instructions a frame that way.
 //
 // Screen pixels are 0x00RRGGBB (SDL's RGB888: its fourth byte unused, and
 // written 0 by every blend here, as SDL does); picture pixels are
@@ -33,10 +34,11 @@ void blend_fill(std::uint32_t* pixels, int count, std::uint32_t colour, std::uin
 void blend_at_strength(const std::uint32_t* from, std::uint32_t* to, int count,
                        std::uint8_t strength);
 
-// The division both rest on: x / 255 for 0 <= x <= 255 * 255, as (x + 1 +
-// (x >> 8)) >> 8, which fits 16 bits all the way. Exposed for its test.
+// The division both rest on, x / 255 for any 16-bit x, as a multiply and
+// a shift: (x * 0x8081) >> 23. In 16-bit lanes the multiply's high half
+// is taken and shifted by 7. Exposed for its test.
 constexpr std::uint32_t divide_by_255(std::uint32_t x) {
-  return (x + 1 + (x >> 8)) >> 8;
+  return (x * 0x8081U) >> 23;
 }
 
 }  // namespace vertil

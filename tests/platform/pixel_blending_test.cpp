@@ -47,8 +47,8 @@ std::uint32_t* row_of(SDL_Surface& s, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s.pixels) + y * s.pitch);
 }
 
-TEST(DivideBy255, IsTheIntegerDivisionForEveryProductOfTwoBytes) {
-  for (std::uint32_t x = 0; x <= 255U * 255U; ++x) {
+TEST(DivideBy255, IsTheIntegerDivisionForEvery16BitValue) {
+  for (std::uint32_t x = 0; x <= 0xFFFFU; ++x) {
     ASSERT_EQ(divide_by_255(x), x / 255U) << x;
   }
 }

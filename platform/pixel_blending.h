@@ -30,7 +30,9 @@ void blend_fill(std::uint32_t* pixels, int count, std::uint32_t colour, std::uin
 // strength / 255, each channel becomes picture * a / 255 + screen *
 // (255 - a) / 255. A pixel whose a is 0 is left as it is, fourth byte
 // included (it cannot change the colour). `from` and `to` hold `count`
-// pixels each and do not overlap.
+// pixels each and do not overlap. Proved against SDL for every strength
+// below 255; at 255 SDL chooses other blitters, and the kit leaves full
+// strength to SDL.
 void blend_at_strength(const std::uint32_t* from, std::uint32_t* to, int count,
                        std::uint8_t strength);
 

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "platform/picture_writing.h"
+#include "platform/pixel_blending.h"
 #include "platform/sdl_kit_state.h"
 
 namespace vertil {
@@ -65,6 +68,27 @@ SDL_Rect reach_of_points(std::initializer_list<Point> points) {
 
 PixelRect pixel_rect(const SDL_Rect& r) {
   return PixelRect{r.x, r.y, r.w, r.h};
+}
+
+// Boxes under alpha blending filled by the kit itself (see
+// pixel_blending.h), the same pixels as SDL's renderer gives: SDL blends
+// such a fill a channel at a time, three million instructions for the
+// whole screen, and the game-over screen darkens it so every frame. False,
+// nothing drawn, where the screen is not laid out for it.
+bool blend_boxes(SDL_Renderer* renderer, SDL_Surface& frame, const SDL_Rect& clip,
+                 std::span<const SDL_Rect> boxes, int colour, Uint8 alpha) {
+  if (frame.format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(&frame)) return false;
+  SDL_RenderFlush(renderer);
+  for (const SDL_Rect& box : boxes) {
+    const PixelRect area =
+        intersect(intersect(pixel_rect(box), pixel_rect(clip)), PixelRect{0, 0, frame.w, frame.h});
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(frame.pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * frame.pitch);
+      blend_fill(row + area.x, area.w, static_cast<std::uint32_t>(colour) & 0xFFFFFFU, alpha);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -456,9 +480,18 @@ int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
   const int w = right - left;
   const int h = bottom - top;
   if (w <= 0 || h <= 0) return 0;
+  // Without blending (or subtracting), SDL's fill is a plain store per
+  // pixel already.
+  const auto blend_own = [&](std::span<const SDL_Rect> boxes) {
+    return k.blend_mode == blend_alpha &&
+           blend_boxes(k.renderer.get(), *k.frame, k.clip, boxes, colour, k.current_alpha());
+  };
   if (fill != 0 || w <= 2 || h <= 2) {
     const SDL_Rect box{left, top, w, h};
-    return k.drawing(box, [&] { return SDL_RenderFillRect(k.renderer.get(), &box) == 0 ? 0 : -1; });
+    return k.drawing(box, [&] {
+      if (blend_own(std::span(&box, 1))) return 0;
+      return SDL_RenderFillRect(k.renderer.get(), &box) == 0 ? 0 : -1;
+    });
   }
   // Four edges that do not overlap, so a blended outline touches each
   // pixel once.
@@ -468,8 +501,10 @@ int SdlKit::kit_draw_box(int x1, int y1, int x2, int y2, int colour, int fill) {
       {left, top + 1, 1, h - 2},
       {right - 1, top + 1, 1, h - 2},
   };
-  return k.drawing(SDL_Rect{left, top, w, h},
-                   [&] { return SDL_RenderFillRects(k.renderer.get(), edges, 4) == 0 ? 0 : -1; });
+  return k.drawing(SDL_Rect{left, top, w, h}, [&] {
+    if (blend_own(edges)) return 0;
+    return SDL_RenderFillRects(k.renderer.get(), edges, 4) == 0 ? 0 : -1;
+  });
 }
 
 int SdlKit::kit_draw_circle(int x, int y, int radius, int colour, int fill) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/pixel_blending.h"
+
 namespace vertil::sdl {
 
 namespace {
@@ -36,16 +38,13 @@ bool read_cell(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& sou
   return ok;
 }
 
-// SDL's blit of ARGB pixels onto the XRGB screen under alpha blending at a
-// strength below full, with its own integer arithmetic, but leaving clear
-// pixels alone (which leave the colour as it is anyway) and without SDL's
-// per-pixel tests of its settings: it spent some thirty instructions on
-// every pixel of a fading picture.
+// SDL's blit of the kept picture at a strength below full (see
+// pixel_blending.h), row by row: SDL's general blitter spent some thirty
+// instructions on every pixel of a fading picture.
 void blend_at_strength(const SDL_Surface& picture, SDL_Surface& frame, const SDL_Rect& place,
                        Uint8 strength) {
   SDL_Rect shown{};
   if (!SDL_IntersectRect(&place, &frame.clip_rect, &shown)) return;
-  const std::uint32_t mod = strength;
   for (int y = shown.y; y < shown.y + shown.h; ++y) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(
                            static_cast<const Uint8*>(picture.pixels) +
@@ -54,23 +53,7 @@ void blend_at_strength(const SDL_Surface& picture, SDL_Surface& frame, const SDL
     auto* to = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(frame.pixels) +
                                                 static_cast<std::ptrdiff_t>(y) * frame.pitch) +
                shown.x;
-    for (int x = 0; x < shown.w; ++x) {
-      const std::uint32_t s = from[x];
-      const std::uint32_t a = ((s >> 24) * mod) / 255;
-      if (a == 0) continue;
-      std::uint32_t r = (s >> 16) & 0xFF, g = (s >> 8) & 0xFF, b = s & 0xFF;
-      if (a < 255) {
-        r = (r * a) / 255;
-        g = (g * a) / 255;
-        b = (b * a) / 255;
-      }
-      const std::uint32_t d = to[x];
-      const std::uint32_t keep = 255 - a;
-      const std::uint32_t dr = r + (keep * ((d >> 16) & 0xFF)) / 255;
-      const std::uint32_t dg = g + (keep * ((d >> 8) & 0xFF)) / 255;
-      const std::uint32_t db = b + (keep * (d & 0xFF)) / 255;
-      to[x] = (dr << 16) | (dg << 8) | db;
-    }
+    vertil::blend_at_strength(from, to, shown.w, strength);
   }
 }
 

@@ -1,0 +1,146 @@
+#include "platform/pixel_blending.h"
+
+#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vertil {
+
+namespace {
+
+std::uint32_t channel(std::uint32_t pixel, int shift) {
+  return (pixel >> shift) & 0xFFU;
+}
+
+// One pixel at a time: the pixels past the last group of four, and every
+// pixel where the processor's base vector set is not SSE2.
+std::uint32_t fill_one(std::uint32_t screen, std::uint32_t colour, std::uint32_t alpha) {
+  const std::uint32_t keep = 255 - alpha;
+  std::uint32_t out = 0;
+  for (const int shift : {16, 8, 0}) {
+    out |= (divide_by_255(channel(colour, shift) * alpha) +
+            divide_by_255(channel(screen, shift) * keep))
+           << shift;
+  }
+  return out;
+}
+
+std::uint32_t blend_one(std::uint32_t picture, std::uint32_t screen, std::uint32_t strength) {
+  const std::uint32_t a = divide_by_255((picture >> 24) * strength);
+  if (a == 0) return screen;
+  const std::uint32_t keep = 255 - a;
+  std::uint32_t out = 0;
+  for (const int shift : {16, 8, 0}) {
+    out |=
+        (divide_by_255(channel(picture, shift) * a) + divide_by_255(channel(screen, shift) * keep))
+        << shift;
+  }
+  return out;
+}
+
+#if defined(__SSE2__)
+
+// Four pixels at a time: their bytes widened into 16-bit lanes (two pixels
+// a register), where every product of two bytes fits, so one multiply
+// covers every channel of two pixels. x / 255 for a lane x of up to
+// 255 * 255 is (x * 0x8081) >> 23, the high half of the product shifted.
+constexpr int pixels_per_step = 4;
+
+__m128i divide_lanes_by_255(__m128i x) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Blue, green and red of each pixel kept, its fourth byte's lane cleared
+// (little-endian: a pixel's bytes are blue, green, red, fourth).
+__m128i colour_lanes() {
+  return _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+}
+
+int fill_steps(std::uint32_t* pixels, int count, std::uint32_t colour, std::uint32_t alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  // The colour's share is the same for every pixel; the screen's is
+  // multiplied by 0 in the fourth byte's lane, which clears it.
+  const __m128i colour_bytes =
+      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour & 0xFFFFFFU)), zero);
+  const __m128i share =
+      divide_lanes_by_255(_mm_mullo_epi16(colour_bytes, _mm_set1_epi16(static_cast<short>(alpha))));
+  const __m128i keep =
+      _mm_and_si128(_mm_set1_epi16(static_cast<short>(255 - alpha)), colour_lanes());
+  int x = 0;
+  for (; x + pixels_per_step <= count; x += pixels_per_step) {
+    auto* at = reinterpret_cast<__m128i*>(pixels + x);
+    const __m128i screen = _mm_loadu_si128(at);
+    const __m128i low = _mm_add_epi16(
+        share, divide_lanes_by_255(_mm_mullo_epi16(_mm_unpacklo_epi8(screen, zero), keep)));
+    const __m128i high = _mm_add_epi16(
+        share, divide_lanes_by_255(_mm_mullo_epi16(_mm_unpackhi_epi8(screen, zero), keep)));
+    _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+  }
+  return x;
+}
+
+// Two pixels of picture and screen, widened.
+__m128i blend_two(__m128i picture, __m128i screen, __m128i strength) {
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(picture, 0xFF), 0xFF);
+  const __m128i a = divide_lanes_by_255(_mm_mullo_epi16(alpha, strength));
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  const __m128i blended =
+      _mm_and_si128(_mm_add_epi16(divide_lanes_by_255(_mm_mullo_epi16(picture, a)),
+                                  divide_lanes_by_255(_mm_mullo_epi16(screen, keep))),
+                    colour_lanes());
+  // Where a is 0 the screen pixel stays whole.
+  const __m128i untouched = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+  return _mm_or_si128(_mm_and_si128(untouched, screen), _mm_andnot_si128(untouched, blended));
+}
+
+int blend_steps(const std::uint32_t* from, std::uint32_t* to, int count, std::uint32_t strength) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mod = _mm_set1_epi16(static_cast<short>(strength));
+  int x = 0;
+  for (; x + pixels_per_step <= count; x += pixels_per_step) {
+    const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    // Clear pixels change nothing, and pictures have many.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(picture, 24), zero)) == 0xFFFF) continue;
+    auto* at = reinterpret_cast<__m128i*>(to + x);
+    const __m128i screen = _mm_loadu_si128(at);
+    const __m128i low =
+        blend_two(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(screen, zero), mod);
+    const __m128i high =
+        blend_two(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(screen, zero), mod);
+    _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+  }
+  return x;
+}
+
+#else
+
+int fill_steps(std::uint32_t*, int, std::uint32_t, std::uint32_t) {
+  return 0;
+}
+
+int blend_steps(const std::uint32_t*, std::uint32_t*, int, std::uint32_t) {
+  return 0;
+}
+
+#endif
+
+}  // namespace
+
+void blend_fill(std::uint32_t* pixels, int count, std::uint32_t colour, std::uint8_t alpha) {
+  if (count <= 0) return;
+  for (int x = fill_steps(pixels, count, colour, alpha); x < count; ++x) {
+    pixels[x] = fill_one(pixels[x], colour, alpha);
+  }
+}
+
+void blend_at_strength(const std::uint32_t* from, std::uint32_t* to, int count,
+                       std::uint8_t strength) {
+  if (count <= 0) return;
+  for (int x = blend_steps(from, to, count, strength); x < count; ++x) {
+    to[x] = blend_one(from[x], to[x], strength);
+  }
+}
+
+}  // namespace vertil

@@ -21,6 +21,7 @@ namespace vertil {
 class Core;
 class DivGraph;
 class Graphs;
+class Kit;
 class Obj;
 class SceneBase;
 
@@ -327,6 +328,7 @@ class Obj : public Values {
   // The callback pointer, or else the function registered under the
   // callback name; null when neither gives one.
   Callback resolve_callback();
+  void draw_image_rotated_on(Kit& kit, Graphs& images);
 
   SceneBase* owner_ = nullptr;
   int kind_ = obj_kind::plain;

@@ -44,16 +44,28 @@ void Obj::set_scene(SceneBase* scene) {
   footprint_.set_partition(scene);
 }
 
-void Obj::set_x_span(double left, double width) {
+void TablePlace::note_change_in_partition() const {
+  partition_->note_changed(index_);
+}
+
+void Obj::place_x_span(double left, double width) {
   position_.real(left + width / 2);
   if (width != 0) width_ = width;
-  changes_.bump();
+}
+
+void Obj::place_y_span(double top, double height) {
+  position_.imag(top + height / 2);
+  if (height != 0) height_ = height;
+}
+
+void Obj::set_x_span(double left, double width) {
+  place_x_span(left, width);
+  note_change();
 }
 
 void Obj::set_y_span(double top, double height) {
-  position_.imag(top + height / 2);
-  if (height != 0) height_ = height;
-  changes_.bump();
+  place_y_span(top, height);
+  note_change();
 }
 
 double Obj::move_x(double dx) {
@@ -67,7 +79,7 @@ double Obj::move_y(double dy) {
 }
 
 double Obj::turn(double d) {
-  changes_.bump();
+  note_change();
   return angle_ = normalize_deg(angle_ + d);
 }
 
@@ -121,22 +133,44 @@ Obj::Placement::Placement(Obj& member)
       outer_(!member.changes_.placed()),
       home_(member.position_),
       before_(member.changes_.value()) {
-  if (outer_) member_.changes_.set_placed();
+  if (outer_) {
+    member_.changes_.set_placed();
+    // The marks of the partition's cells do not tell of a placement that
+    // comes back (see Partition::placed).
+    counted_ = member_.place_.partition();
+    if (counted_ != nullptr) counted_->add_placed(1);
+  }
   expected_ = member_.changes_.value();
 }
 
 void Obj::Placement::shift(double dx, double dy) {
-  member_.move_x(dx);
-  member_.move_y(dy);
+  if (!outer_) {
+    member_.move_x(dx);
+    member_.move_y(dy);
+  } else {
+    // As move_x and move_y, counted but not marked: while placed, the
+    // partition's marks are not trusted, and a placement that does not
+    // come back is marked when it ends.
+    member_.place_x_span(member_.x() + dx, 0);
+    member_.changes_.bump();
+    member_.place_y_span(member_.y() + dy, 0);
+    member_.changes_.bump();
+  }
   expected_ += 2;
+}
+
+void Obj::Placement::end_moved() {
+  member_.changes_.clear_placed();
+  member_.place_.note_change();
 }
 
 Obj::Placement::~Placement() {
   if (!outer_) return;
+  if (counted_ != nullptr) counted_->add_placed(-1);
   if (same_bits(member_.position_, home_) && member_.changes_.value() == expected_) {
     member_.changes_.restore(before_);
   } else {
-    member_.changes_.clear_placed();
+    end_moved();
   }
 }
 
@@ -191,7 +225,7 @@ void Obj::update_partition() {
 void Obj::move_along(double angle, double distance) {
   position_.real(position_.real() + cos_deg(angle) * distance);
   position_.imag(position_.imag() + sin_deg(angle) * distance);
-  changes_.bump();
+  note_change();
 }
 
 Obj Obj::moved_copy(double angle, double distance) const {
@@ -203,7 +237,7 @@ Obj Obj::moved_copy(double angle, double distance) const {
 Obj Obj::turned_copy(double d) const {
   Obj copy = *this;
   copy.angle_ = normalize_deg(angle_ + d);
-  copy.changes_.bump();
+  copy.note_change();
   return copy;
 }
 

@@ -21,6 +21,7 @@ namespace vertil {
 class Core;
 class DivGraph;
 class Graphs;
+class Kit;
 class Obj;
 class SceneBase;
 
@@ -80,6 +81,36 @@ class ChangeCount {
   std::uint64_t count_ = 0;
 };
 
+// The place in a scene's object table that an object is, if any: changes of
+// what a probe reads of the object there mark the partition's cells that
+// hold the place's id (Partition::note_changed). A copy of an object is in
+// no place; assigning over one keeps the target's place and counts as a
+// change of it.
+class TablePlace {
+ public:
+  TablePlace() = default;
+  TablePlace(const TablePlace&) noexcept {}
+  TablePlace& operator=(const TablePlace&) noexcept {
+    note_change();
+    return *this;
+  }
+  ~TablePlace() = default;
+  void set(Partition* partition, int index) {
+    partition_ = partition;
+    index_ = index;
+  }
+  Partition* partition() const { return partition_; }
+  void note_change() const {
+    if (partition_ != nullptr) note_change_in_partition();
+  }
+
+ private:
+  void note_change_in_partition() const;
+
+  Partition* partition_ = nullptr;
+  int index_ = -1;
+};
+
 class Obj : public Values {
  public:
   // Sets the fields, then places the centre with set_x_span(left, width)
@@ -118,20 +149,20 @@ class Obj : public Values {
   const std::string& layer() const { return layer_; }
   void set_label(std::string s) {
     label_ = std::move(s);
-    changes_.bump();
+    note_change();
   }
   const std::string& label() const { return label_; }
   void set_callback_name(std::string s) { callback_name_ = std::move(s); }
   const std::string& callback_name() const { return callback_name_; }
   void set_id(int i) {
     id_ = i;
-    changes_.bump();
+    note_change();
   }
   // A scene answers its slot count instead.
   virtual int id() const { return id_; }
   void set_ended(bool b) {
     ended_ = b;
-    changes_.bump();
+    note_change();
   }
   bool ended() const { return ended_; }
   void set_asleep(bool b) { asleep_ = b; }
@@ -147,11 +178,11 @@ class Obj : public Values {
   Point position() const { return position_; }
   void set_position(Point p) {
     position_ = p;
-    changes_.bump();
+    note_change();
   }
   void move(double dx, double dy) {
     position_ += Point(dx, dy);
-    changes_.bump();
+    note_change();
   }
   // x = left + width / 2; a width of 0 keeps the stored width.
   void set_x_span(double left, double width);
@@ -161,7 +192,7 @@ class Obj : public Values {
   double move_x(double dx);
   void set_shape(int k) {
     shape_ = k;
-    changes_.bump();
+    note_change();
   }
   int shape() const { return shape_; }
   void set_y_span(double top, double height);
@@ -171,26 +202,26 @@ class Obj : public Values {
   double move_y(double dy);
   void set_width(double w) {
     width_ = w;
-    changes_.bump();
+    note_change();
   }
   double width() const { return width_; }
   void set_height(double h) {
     height_ = h;
-    changes_.bump();
+    note_change();
   }
   double height() const { return height_; }
   void set_scale(double s) {
     scale_ = s;
-    changes_.bump();
+    note_change();
   }
   double scale() const { return scale_; }
   double add_scale(double d) {
-    changes_.bump();
+    note_change();
     return scale_ += d;
   }
   void set_angle(double a) {
     angle_ = a;
-    changes_.bump();
+    note_change();
   }
   double angle() const { return angle_; }
   // The box an outline of the object is built from.
@@ -214,11 +245,11 @@ class Obj : public Values {
   bool toggle_mirrored() { return mirrored_ = !mirrored_; }
   void set_hittable(bool b) {
     hittable_ = b;
-    changes_.bump();
+    note_change();
   }
   bool hittable() const { return hittable_; }
   bool toggle_hittable() {
-    changes_.bump();
+    note_change();
     return hittable_ = !hittable_;
   }
   // Moves on with every change of what a probe reads of the object: its
@@ -228,6 +259,9 @@ class Obj : public Values {
   // fields changed in between. While the object is placed for its draw the
   // count has ChangeCount::placed_bit set (see Placement).
   std::uint64_t changes() const { return changes_.value(); }
+  // Makes the object the place of that index in the object table of the
+  // scene whose partition this is (see TablePlace); for the table only.
+  void set_table_place(Partition* partition, int index) { place_.set(partition, index); }
 
   // An object moved into screen coordinates for its draw and back: the
   // moves are made through shift (move_x, then move_y), and when the
@@ -244,8 +278,13 @@ class Obj : public Values {
     void shift(double dx, double dy);
 
    private:
+    // The count kept the changes: the partition is told.
+    void end_moved();
+
     Obj& member_;
     bool outer_;
+    // The partition counting this placement (Partition::placed), if any.
+    Partition* counted_ = nullptr;
     Point home_;
     std::uint64_t before_;
     std::uint64_t expected_;
@@ -327,6 +366,14 @@ class Obj : public Values {
   // The callback pointer, or else the function registered under the
   // callback name; null when neither gives one.
   Callback resolve_callback();
+  void draw_image_rotated_on(Kit& kit, Graphs& images);
+  void note_change() {
+    changes_.bump();
+    place_.note_change();
+  }
+  // set_x_span and set_y_span without counting a change.
+  void place_x_span(double left, double width);
+  void place_y_span(double top, double height);
 
   SceneBase* owner_ = nullptr;
   int kind_ = obj_kind::plain;
@@ -353,6 +400,7 @@ class Obj : public Values {
   int shape_ = 0;
   int age_ = 0;
   ChangeCount changes_;
+  TablePlace place_;
   Part footprint_;
   // The window of window_name_ as found in the owner's table in the state
   // window_stamp_ names (0: not looked up since the name changed). A copy

@@ -98,14 +98,20 @@ void Obj::draw_image() {
   draw_image_with(hub()->images());
 }
 
+void Obj::draw_image_rotated_on(Kit& kit, Graphs& images) {
+  kit.kit_draw_image_rotated(trunc(x()), trunc(y()), scale_, deg_to_rad(angle_),
+                             picture_in(images).handle(cell_), transparent_ ? 1 : 0,
+                             mirrored_ ? 1 : 0);
+}
+
 void Obj::draw_image_rotated_with(Graphs& images) {
-  hub()->kit().kit_draw_image_rotated(trunc(x()), trunc(y()), scale_, deg_to_rad(angle_),
-                                      picture_in(images).handle(cell_), transparent_ ? 1 : 0,
-                                      mirrored_ ? 1 : 0);
+  draw_image_rotated_on(hub()->kit(), images);
 }
 
 void Obj::draw_image_rotated() {
-  draw_image_rotated_with(hub()->images());
+  // Every block draws this every frame: the hub is found once for both.
+  Core* h = hub();
+  draw_image_rotated_on(h->kit(), h->images());
 }
 
 void Obj::gfont_text(const std::string& image_name, const std::string& text) {

@@ -17,9 +17,10 @@ namespace vertil {
 // The ids registered in one cell.
 class PartitionItem {
  public:
-  void insert(int id) {
-    ids_.insert(id);
+  // True when the id was not there before.
+  bool insert(int id) {
     ++generation_;
+    return ids_.insert(id);
   }
   // Non-zero when the id was present.
   int erase(int id) {
@@ -32,10 +33,16 @@ class PartitionItem {
   // unchanged generation means an unchanged id set: what lets a probe's
   // remembered answer be trusted. At least 1 once the cell was entered.
   std::uint64_t generation() const { return generation_; }
+  // The partition's change clock (Partition::checked_now) when the cell's
+  // ids last changed or the object in the table place of one of them
+  // changed (Partition::note_changed); 0 when neither ever happened.
+  std::uint64_t changed_at() const { return changed_at_; }
 
  private:
+  friend class Partition;
   IdSet ids_;
   std::uint64_t generation_ = 0;
+  std::uint64_t changed_at_ = 0;
 };
 
 class Partition {
@@ -58,6 +65,14 @@ class Partition {
   // cannot be assigned over, keeps it and reads its generation instead of
   // looking the cell up.
   const PartitionItem* cell_item(Cell cell) const;
+  // The same, but for a cell of the dense grid around the screen the item
+  // is given whether or not the cell was entered (one never entered holds
+  // no id, has generation 0 and is marked when first entered): what lets
+  // the memo watch a cell without looking it up again. Null only for a
+  // cell outside that grid never entered.
+  const PartitionItem* watched_item(Cell cell) const {
+    return is_dense(cell) ? &dense_[dense_index(cell)].item : cell_item(cell);
+  }
   // Scratch bits, one per id, for collecting neighbour sets in ascending
   // order without sorting. Left all clear between uses.
   std::vector<std::uint64_t>& id_marks() { return id_marks_; }
@@ -67,6 +82,49 @@ class Partition {
   // cell. What lets a body moving within the same cells keep its neighbour
   // list.
   std::uint64_t stamp() const { return stamp_.value(); }
+
+  // Change times per cell, so that what was checked about a region can be
+  // trusted again with one comparison per cell instead of one per object
+  // registered there. Every cell that holds an id is marked when the object
+  // in the scene's table place of that id changes (what a probe reads of
+  // it: Obj::changes), and every cell whose ids change is marked too. The
+  // cells holding an id are the partition's own record of enter_cell and
+  // leave_cell, not what a footprint believes: a copied scene's objects, an
+  // object assigned over a place and a footprint computed elsewhere all
+  // register where their footprint does not record.
+  //
+  // A time taken now (checked_now) is later than every mark made before and
+  // no later than any mark made after: a cell whose changed_at is below it
+  // has had no change since.
+  std::uint64_t checked_now() {
+    if (marked_since_check_) {
+      ++clock_;
+      marked_since_check_ = false;
+    }
+    return clock_;
+  }
+  // Marks every cell that holds the id as changed now. Ids never registered
+  // (negative ones included) mark nothing.
+  void note_changed(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= holders_.size()) return;
+    Holder& holder = holders_[static_cast<std::size_t>(id)];
+    // Marked at this time already: every cell holding the id then was
+    // marked, and a cell entered since was marked by the enter.
+    if (holder.marked_at == clock_ && marked_since_check_) return;
+    holder.marked_at = clock_;
+    marked_since_check_ = true;
+    for (PartitionItem* item : holder.cells) item->changed_at_ = clock_;
+  }
+  // Objects of a table currently placed in screen coordinates for their
+  // draw (Obj::Placement): their fields say where they are drawn, not where
+  // they stand, and no mark tells of it, so nothing checked by the marks
+  // holds while any is placed.
+  int placed() const { return placed_; }
+  void add_placed(int d) { placed_ += d; }
+
+  // A copy holds the same ids in the same cells, with their marks.
+  Partition(const Partition& source);
+  Partition& operator=(const Partition&) = delete;
 
  private:
   // Cells around the screen live in a dense array, looked up by index on
@@ -100,6 +158,22 @@ class Partition {
   std::vector<std::uint64_t> id_marks_;
   // A copy, or the target of an assignment, takes a stamp of its own.
   TableStamp stamp_;
+
+  // The cells holding one id, as items of this partition (an item keeps its
+  // address for the partition's life), and when the id was last marked.
+  struct Holder {
+    std::vector<PartitionItem*> cells;
+    std::uint64_t marked_at = 0;
+  };
+  void mark(PartitionItem& item) {
+    item.changed_at_ = clock_;
+    marked_since_check_ = true;
+  }
+  PartitionItem& item_for_enter(Cell cell);
+  std::vector<Holder> holders_;
+  std::uint64_t clock_ = 1;
+  bool marked_since_check_ = false;
+  int placed_ = 0;
 };
 
 }  // namespace vertil

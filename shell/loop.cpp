@@ -54,7 +54,11 @@ Loop::Loop(const Loop& source, Core* hub)
   set_scene(this);
   mouse_.set_scene(this);
   for (auto& [name, window] : windows_) window.set_scene(this);
-  for (Obj& o : objects_) o.set_scene(this);
+  int place = 0;
+  for (Obj& o : objects_) {
+    o.set_scene(this);
+    o.set_table_place(this, place++);
+  }
   for (Obj& o : pending_) o.set_scene(this);
   labels_.set_scene(this);
   hits_.set_scene(this);

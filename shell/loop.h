@@ -71,6 +71,10 @@ class Loop final : public SceneBase, public Cwindow {
   // The object table. object and destroy_object_at throw std::out_of_range
   // ("vector:: at(size_t)") for an id outside the table, negative ids too.
   Obj& object(int id) override;
+  // Every place of the table in id order, ended ones included: for a walk
+  // over all of them, which object() would make look each one up. The
+  // table only grows at a flush, so a walk that runs none may hold it.
+  std::deque<Obj>& objects() { return objects_; }
   void add_object(const Obj& object);
   void destroy_object(const Obj& object);
   void destroy_object_at(int id) override;

@@ -29,6 +29,10 @@ void Loop::add_object(const Obj& object) {
     objects_[static_cast<std::size_t>(id)] = object;
   }
   Obj& o = objects_[static_cast<std::size_t>(id)];
+  // Whatever registered under this id before, its cells are told: the
+  // place now holds another object.
+  o.set_table_place(this, id);
+  note_changed(id);
   o.set_id(id);
   o.set_owner(this);
   o.footprint().set_partition(this);

@@ -1,5 +1,7 @@
 #include "sim/hit_memo.h"
 
+#include <algorithm>
+
 #include "engine/obj.h"
 #include "engine/scene_base.h"
 #include "geometry/poly.h"
@@ -46,6 +48,26 @@ bool HitMemo::cells_unchanged(SceneBase& scene, Answer& answer) {
   }
   answer.partition_stamp = stamp;
   return true;
+}
+
+bool HitMemo::quiet_since_checked(const SceneBase& scene, const Answer& answer) {
+  if (answer.watched_count == 0 || scene.placed() != 0) return false;
+  // The latest mark of the cells, without a branch per cell.
+  std::uint64_t latest = 0;
+  for (std::size_t i = 0; i < answer.watched_count; ++i) {
+    latest = std::max(latest, answer.watched[i]->changed_at());
+  }
+  return latest < answer.checked;
+}
+
+void HitMemo::watch_cells(Answer& answer) {
+  answer.watched_count = 0;
+  if (answer.cells.size() > answer.watched.size()) return;
+  for (std::size_t i = 0; i < answer.cells.size(); ++i) {
+    if (answer.cells[i].item == nullptr) return;
+    answer.watched[i] = answer.cells[i].item;
+  }
+  answer.watched_count = answer.cells.size();
 }
 
 bool HitMemo::candidates_unchanged(const Answer& answer) {
@@ -120,9 +142,10 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
     if (c.hit) answer.hits.push_back(c.id);
   }
   for (CellMark& mark : answer.cells) {
-    if (mark.item == nullptr) mark.item = scene.cell_item(mark.cell);
+    if (mark.item == nullptr) mark.item = scene.watched_item(mark.cell);
     mark.generation = mark.item == nullptr ? 0 : mark.item->generation();
   }
+  watch_cells(answer);
   answer.partition_stamp = scene.stamp();
   return true;
 }
@@ -130,9 +153,14 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
 const std::vector<int>* HitMemo::answer_of(SceneBase& scene, const Question& question,
                                            Answer& answer) {
   if (!answer.kept) return nullptr;
+  if (quiet_since_checked(scene, answer)) return &answer.hits;
   const bool same_cells = cells_unchanged(scene, answer);
-  if (same_cells && candidates_unchanged(answer)) return &answer.hits;
-  return bring_up_to_date(scene, question, answer, same_cells) ? &answer.hits : nullptr;
+  if (!(same_cells && candidates_unchanged(answer)) &&
+      !bring_up_to_date(scene, question, answer, same_cells)) {
+    return nullptr;
+  }
+  answer.checked = scene.checked_now();
+  return &answer.hits;
 }
 
 const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& question) {
@@ -180,11 +208,13 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     if (scene.object(id).changes() & ChangeCount::placed_bit) return;
   }
   a.kept = true;
+  a.checked = scene.checked_now();
   a.cells.clear();
   for (const Cell& cell : cells) {
-    const PartitionItem* item = scene.cell_item(cell);
+    const PartitionItem* item = scene.watched_item(cell);
     a.cells.push_back(CellMark{cell, item, item == nullptr ? 0 : item->generation()});
   }
+  watch_cells(a);
   a.partition_stamp = scene.stamp();
   a.candidates.clear();
   // Both lists ascend.

@@ -24,6 +24,13 @@
 // kept while a candidate is placed for its draw (its count carries the
 // placed bit then, which no kept count has).
 //
+// Before any of that, the cells' change marks are read (see
+// Partition::checked_now): the partition marks a cell whenever its ids
+// change or the object in the table place of one of them changes, so a
+// kept answer none of whose cells was marked since it was last found true
+// holds, one comparison per cell. Otherwise the generations and counts
+// decide, as below.
+//
 // The check reads the cells' items and the candidates where they were found
 // at remember time, without looking them up again: an entered cell's item
 // keeps its address for the partition's life, and an object's place in the
@@ -101,7 +108,9 @@ class HitMemo {
   };
   struct CellMark {
     Cell cell;
-    // Null when the cell had not been entered: looked up again then.
+    // The cell's item as Partition::watched_item gives it: null only for a
+    // cell outside the dense grid that had not been entered, looked up
+    // again then.
     const PartitionItem* item = nullptr;
     std::uint64_t generation = 0;
   };
@@ -120,6 +129,15 @@ class HitMemo {
     // The partition's stamp when the cells were last found as recorded:
     // while it is the same, no cell has changed.
     std::uint64_t partition_stamp = 0;
+    // When the answer was last found true (Partition::checked_now; 0:
+    // never): while no covered cell has been marked since, nothing it
+    // depends on has changed.
+    std::uint64_t checked = 0;
+    // The cells' items side by side, for that check: watched_count of them,
+    // 0 when some cell has no item or there are more than fit (the check
+    // then always fails and the generations and counts decide).
+    std::array<const PartitionItem*, 9> watched{};
+    std::size_t watched_count = 0;
     std::vector<Candidate> candidates;
     std::vector<int> hits;
   };
@@ -135,6 +153,12 @@ class HitMemo {
   };
 
   static bool asks(const Answer& answer, const Question& question);
+  // Whether no covered cell was marked since the answer was last found
+  // true and no object of the table is placed for its draw: then the ids
+  // and every candidate are as they were, without reading a candidate.
+  static bool quiet_since_checked(const SceneBase& scene, const Answer& answer);
+  // Fills the answer's watched items from its cell marks.
+  static void watch_cells(Answer& answer);
   // Whether every covered cell has the generation recorded (so holds the
   // ids it held).
   // Notes the stamp the partition has when they do.

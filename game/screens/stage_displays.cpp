@@ -41,9 +41,7 @@ void stagemini_window(Obj& window) {
   const double top = window.top();
   double area = 0;
   int blocks = 0;
-  const int slots = scene.id();
-  for (int id = 0; id < slots; ++id) {
-    Obj& o = scene.object(id);
+  for (Obj& o : scene.objects()) {
     if (o.ended() || !names(o.window_name(), "stage")) continue;
     const bool block = names(o.label(), "block");
     if (!block && !names(o.label(), "player")) continue;

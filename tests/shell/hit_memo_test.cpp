@@ -163,6 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
                      place = std::move(far);
                    },
                    false},
+        // Registered where its footprint no longer records: the cells it
+        // is still held in must learn of the move all the same.
+        ChangeCase{"moved_after_its_footprint_was_computed_elsewhere", "", 1,
+                   [](Loop& s, int, int o) {
+                     Obj& neighbour = s.object(o);
+                     const std::vector<Cell> registered = neighbour.footprint().cells();
+                     Obj elsewhere = neighbour;
+                     elsewhere.set_position(Point(400, 400));
+                     neighbour.footprint().compute(elsewhere);
+                     ASSERT_NE(neighbour.footprint().cells(), registered);
+                     move_to(neighbour, 133, 133);
+                   },
+                   false},
         ChangeCase{"id_reused_far_away", "", 1,
                    [](Loop& s, int, int o) {
                      s.destroy_object_at(o);
@@ -246,6 +259,38 @@ TEST_F(HitMemoTest, AnswerIsKeptThroughUnrelatedChanges) {
   scene.object(other).move(21, 21);
   ASSERT_NE(memo.recall(scene, question), nullptr);
   EXPECT_TRUE(memo.recall(scene, question)->empty());
+}
+
+// A copied scene holds its objects in its own cells: a change made in the
+// copy reaches the answers the copy keeps, and none of the source's, and
+// the other way round.
+TEST_F(HitMemoTest, CopiedSceneKeepsItsAnswersApart) {
+  const int body = put_square("player", 84, 84);
+  const int other = put_square("block", 112, 112);
+  const auto ask = [&](Loop& in) {
+    in.object(body).add_age(1);
+    Simulate probe(in.object(body));
+    probe.find_hits(any_label, 1);
+    return probe.hit_list();
+  };
+  ASSERT_EQ(ask(scene), (std::vector<int>{other}));
+  ASSERT_EQ(ask(scene), (std::vector<int>{other}));
+  Loop copy(scene, scene.hub());
+  ASSERT_EQ(ask(copy), (std::vector<int>{other}));
+  ASSERT_EQ(ask(copy), (std::vector<int>{other}));
+  HitMemo& copy_memo = probe_cache(copy).hits();
+  ASSERT_NE(copy_memo.recall(copy, HitMemo::question_of(copy.object(body), any_label, 1)), nullptr)
+      << "the copy keeps an answer of its own";
+
+  move_to(copy.object(other), 133, 133);
+  EXPECT_TRUE(ask(copy).empty());
+  EXPECT_EQ(ask(scene), (std::vector<int>{other}));
+  scene.object(other).set_hittable(false);
+  EXPECT_TRUE(ask(scene).empty());
+  move_to(copy.object(other), 120, 120);
+  EXPECT_EQ(ask(copy), (std::vector<int>{other}));
+  copy.set_cache(nullptr);
+  EXPECT_EQ(ask(copy), (std::vector<int>{other}));
 }
 
 std::function<void(Obj&)>& draw_hook() {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -187,19 +186,7 @@ const BoxCase box_cases[] = {
     {"at no strength", 20, 20, 620, 460, 0xFFFFFF, true, 0},
 };
 
-class BlendedBoxesOnScreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY";
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    kit_.ChangeWindowMode(1);
-    kit_.kit_set_window_text("Vertil");
-    ASSERT_EQ(kit_.kit_init(), 0);
-  }
-  void TearDown() override { kit_.kit_end(); }
-
-  SdlKit kit_;
-};
+class BlendedBoxesOnScreen : public test::KitOnScreen {};
 
 // Boxes blended by the kit, over a screen holding every value of each
 // channel, against SDL's renderer filling the same boxes (an outline as

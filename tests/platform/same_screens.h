@@ -6,9 +6,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/sdl_kit.h"
+
 namespace vertil::test {
+
+// A kit running in a window of the test's X display, silent; skipped where
+// there is no display.
+class KitOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    kit_.ChangeWindowMode(1);
+    kit_.kit_set_window_text("Vertil");
+    ASSERT_EQ(kit_.kit_init(), 0);
+  }
+  void TearDown() override { kit_.kit_end(); }
+
+  SdlKit kit_;
+};
 
 using Screens = std::vector<std::vector<std::uint32_t>>;
 

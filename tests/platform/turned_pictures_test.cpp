@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -116,17 +115,8 @@ const TurnCase cases[] = {
     {"reloaded, a quarter", reloaded, 140, 420, 1.0, 90.0, true, false},
 };
 
-class TurnedPicturesOnScreen : public ::testing::Test {
+class TurnedPicturesOnScreen : public test::KitOnScreen {
  protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY";
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    kit_.ChangeWindowMode(1);
-    kit_.kit_set_window_text("Vertil");
-    ASSERT_EQ(kit_.kit_init(), 0);
-  }
-  void TearDown() override { kit_.kit_end(); }
-
   // A cell with clear, half-clear, solid and solid black pixels, on a
   // sheet of four cells.
   void write_pictures(int reload_shade) {
@@ -220,7 +210,6 @@ class TurnedPicturesOnScreen : public ::testing::Test {
   }
 
   test::TempDir dir_{"turned"};
-  SdlKit kit_;
   std::vector<int> pictures_;
 };
 

@@ -19,10 +19,12 @@ namespace {
 
 class HitMemoTest : public ::testing::Test, public testing::SceneFixture {
  protected:
-  int put_square(const std::string& label, double left, double top) {
-    Obj o = make(label, left, top, 32, 32);
+  // A hittable 32 x 32 square put in `window`.
+  int put_square(const std::string& label, double left, double top, const std::string& window = "",
+                 Callback callback = testing::quiet_callback) {
+    Obj o = make(label, left, top, 32, 32, callback);
     o.set_hittable(true);
-    return put(o);
+    return put(o, window);
   }
 
   // The hits of the body with that id, asked through the scene's memo one
@@ -307,12 +309,8 @@ void hooked_draw(Obj& o) {
 // answer saw it; and once it is back, the answer kept before holds again.
 TEST_F(HitMemoTest, NeighbourBeingDrawnIsSeenWhereItIsDrawn) {
   scene.open_window("w", nullptr, 40, 40, 400, 400);
-  Obj b = make("player", 84, 84, 32, 32);
-  b.set_hittable(true);
-  const int body = put(b, "w");
-  Obj n = make("block", 112, 112, 32, 32, hooked_draw);
-  n.set_hittable(true);
-  const int other = put(n, "w");
+  const int body = put_square("player", 84, 84, "w");
+  const int other = put_square("block", 112, 112, "w", hooked_draw);
   ASSERT_EQ(scene.object(other).label(), "block");
   ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
   ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
@@ -339,19 +337,11 @@ TEST_F(HitMemoTest, NeighbourBeingDrawnIsSeenWhereItIsDrawn) {
 // again after the draw, not left half brought up to date.
 TEST_F(HitMemoTest, NeighboursChangedWithinTheirCellsAreTestedAgain) {
   scene.open_window("w", nullptr, 40, 40, 400, 400);
-  Obj b = make("player", 84, 84, 32, 32);
-  b.set_hittable(true);
-  const int body = put(b, "w");
-  Obj l = make("block", 112, 112, 32, 32);
-  l.set_hittable(true);
-  const int leaving = put(l, "w");
+  const int body = put_square("player", 84, 84, "w");
+  const int leaving = put_square("block", 112, 112, "w");
   // Beside the body; drawn, moved by the window's corner, below it.
-  Obj d = make("block", 60, 84, 32, 32, hooked_draw);
-  d.set_hittable(true);
-  const int drawn = put(d, "w");
-  Obj c = make("block", 84, 130, 32, 32);
-  c.set_hittable(true);
-  const int coming = put(c, "w");
+  const int drawn = put_square("block", 60, 84, "w", hooked_draw);
+  const int coming = put_square("block", 84, 130, "w");
   ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{leaving, drawn}));
   ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{leaving, drawn}));
 

@@ -40,13 +40,15 @@ std::uint32_t blend_one(std::uint32_t picture, std::uint32_t screen, std::uint32
   return out;
 }
 
+// A solid pixel's alpha counts as 256, which gives the picture's colour.
 std::uint32_t run_one(std::uint32_t picture, std::uint32_t screen) {
-  const auto alpha = static_cast<std::int32_t>(picture >> 24);
+  const std::uint32_t alpha = picture >> 24;
+  const auto a = static_cast<std::int32_t>(alpha == 0xFFU ? 0x100U : alpha);
   std::uint32_t out = 0xFF000000U;
   for (const int shift : {16, 8, 0}) {
     const auto d = static_cast<std::int32_t>(channel(screen, shift));
     const auto s = static_cast<std::int32_t>(channel(picture, shift));
-    out |= static_cast<std::uint32_t>(d + (((s - d) * alpha) >> 8)) << shift;
+    out |= static_cast<std::uint32_t>(d + (((s - d) * a) >> 8)) << shift;
   }
   return out;
 }
@@ -127,9 +129,11 @@ int blend_steps(const std::uint32_t* from, std::uint32_t* to, int count, std::ui
 
 // (s - d) * alpha / 256 rounded down lies between s - d and 0, so the
 // channel it gives is a byte: only the product's bits 8 to 15 matter, and
-// the low half of the 16-bit product holds them whatever its sign.
+// the low half of the 16-bit product holds them whatever its sign. A solid
+// pixel's alpha counts as 256 (255 less the lane's all-ones compare).
 __m128i run_two(__m128i picture, __m128i screen) {
-  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(picture, 0xFF), 0xFF);
+  const __m128i given = _mm_shufflehi_epi16(_mm_shufflelo_epi16(picture, 0xFF), 0xFF);
+  const __m128i alpha = _mm_sub_epi16(given, _mm_cmpeq_epi16(given, _mm_set1_epi16(0xFF)));
   const __m128i share = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(picture, screen), alpha), 8);
   return _mm_and_si128(_mm_add_epi16(screen, share), _mm_set1_epi16(0xFF));
 }

@@ -11,45 +11,68 @@ namespace vertil::sdl {
 namespace {
 
 // A run's head: the clear pixels before it in its low 16 bits, the pixels
-// it holds in the next 15, and whether they are solid in the top bit.
+// it holds in the next 15, and whether they are all solid in the top bit.
 // Longer gaps and runs are cut into several heads (one holding no pixels
 // where only the gap is too long).
 constexpr std::uint32_t gap_bits = 0xFFFFU;
 constexpr int count_shift = 16;
 constexpr std::uint32_t count_bits = 0x7FFFU;
+constexpr int most_counted = 0x7FFF;
 constexpr std::uint32_t solid_bit = 0x80000000U;
 constexpr std::uint32_t alpha_mask = 0xFF000000U;
+// Solid pixels fewer than this in a row go into the blended run around
+// them: a run's head and a call to copy it cost more than blending them
+// (blend_run copies solid pixels).
+constexpr int least_copied = 16;
 
 std::uint32_t alpha_of(std::uint32_t pixel) {
   return pixel >> 24;
 }
 
 // The words row `pixels` codes into, written to `out` unless it is null.
+// Each stretch of pixels that are not clear is one run, or several where
+// it holds at least least_copied solid pixels together.
 std::size_t code_row(const std::uint32_t* pixels, int width, std::uint32_t* out) {
   std::size_t words = 0;
+  std::uint32_t gap = 0;
+  const auto put = [&](int start, int end, bool solid) {
+    while (start < end) {
+      const int count = std::min(end - start, most_counted);
+      for (; gap > gap_bits; gap -= gap_bits) {
+        if (out != nullptr) out[words] = gap_bits;
+        ++words;
+      }
+      if (out != nullptr) {
+        out[words] =
+            gap | static_cast<std::uint32_t>(count) << count_shift | (solid ? solid_bit : 0U);
+        std::memcpy(out + words + 1, pixels + start,
+                    static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+      }
+      words += 1 + static_cast<std::size_t>(count);
+      gap = 0;
+      start += count;
+    }
+  };
   int x = 0;
   while (true) {
     const int gap_start = x;
     while (x < width && alpha_of(pixels[x]) == 0) ++x;
     if (x == width) return words;
-    auto gap = static_cast<std::uint32_t>(x - gap_start);
-    const std::uint32_t kind = alpha_of(pixels[x]);
-    const bool solid = kind == 0xFFU;
-    const int start = x;
-    while (x < width && static_cast<std::uint32_t>(x - start) < count_bits &&
-           alpha_of(pixels[x]) != 0 && (alpha_of(pixels[x]) == 0xFFU) == solid) {
-      ++x;
+    gap = static_cast<std::uint32_t>(x - gap_start);
+    int end = x;
+    while (end < width && alpha_of(pixels[end]) != 0) ++end;
+    int blended = x;  // start of the pixels not yet put
+    while (x < end) {
+      int solid_end = x;
+      while (solid_end < end && alpha_of(pixels[solid_end]) == 0xFFU) ++solid_end;
+      if (solid_end - x >= least_copied) {
+        put(blended, x, false);
+        put(x, solid_end, true);
+        blended = solid_end;
+      }
+      x = std::max(solid_end, x + 1);
     }
-    for (; gap > gap_bits; gap -= gap_bits) {
-      if (out != nullptr) out[words] = gap_bits;
-      ++words;
-    }
-    const auto count = static_cast<std::uint32_t>(x - start);
-    if (out != nullptr) {
-      out[words] = gap | count << count_shift | (solid ? solid_bit : 0U);
-      std::memcpy(out + words + 1, pixels + start, count * sizeof(std::uint32_t));
-    }
-    words += 1 + count;
+    put(blended, end, false);
   }
 }
 

@@ -178,18 +178,18 @@ const RunColours run_colours[] = {
     {"the screen's own colour", [](int x, int row) { return screen_at(x, row) & 0xFFFFFFU; }},
 };
 
-// Pixels of every see-through alpha, each over many screen values, against
-// SDL's run-length blit of the same rows onto the screen's layout: every
-// byte the same, the fourth included.
-TEST(BlendRun, GivesSdlsRunLengthBlitAtEverySeeThroughAlpha) {
-  constexpr int rows = 254;
+// Pixels of every alpha but 0, each over many screen values, against SDL's
+// run-length blit of the same rows onto the screen's layout: every byte the
+// same, the fourth included.
+TEST(BlendRun, GivesSdlsRunLengthBlitAtEveryAlphaButClear) {
+  constexpr int rows = 255;
   for (const RunColours& c : run_colours) {
     sdl::Ptr<SDL_Surface> picture(
         SDL_CreateRGBSurfaceWithFormat(0, row_width, rows, 32, SDL_PIXELFORMAT_ARGB8888));
     ASSERT_TRUE(picture);
     for (int y = 0; y < rows; ++y) {
       for (int x = 0; x < row_width; ++x) {
-        const auto alpha = static_cast<std::uint32_t>(1 + (x + y) % 254);
+        const auto alpha = static_cast<std::uint32_t>(1 + (x + y) % 255);
         row_of(*picture, y)[x] = alpha << 24 | c.colour(x, y);
       }
     }
@@ -205,7 +205,7 @@ TEST(BlendRun, GivesSdlsRunLengthBlitAtEverySeeThroughAlpha) {
       std::vector<std::uint32_t> row(row_width);
       for (int x = 0; x < row_width; ++x) {
         row[static_cast<std::size_t>(x)] =
-            static_cast<std::uint32_t>(1 + (x + y) % 254) << 24 | c.colour(x, y);
+            static_cast<std::uint32_t>(1 + (x + y) % 255) << 24 | c.colour(x, y);
       }
       // In pieces of every length up to nine, so that every pixel is
       // blended both in a group of four and alone.
@@ -215,7 +215,7 @@ TEST(BlendRun, GivesSdlsRunLengthBlitAtEverySeeThroughAlpha) {
       const std::uint32_t* want = row_of(*by_sdl, y);
       const std::uint32_t* got = row_of(*ours, y);
       for (int x = 0; x < row_width; ++x) {
-        ASSERT_EQ(got[x], want[x]) << c.name << ", alpha " << 1 + (x + y) % 254 << ", screen "
+        ASSERT_EQ(got[x], want[x]) << c.name << ", alpha " << 1 + (x + y) % 255 << ", screen "
                                    << std::hex << screen_at(x, y);
       }
     }

@@ -76,13 +76,27 @@ std::vector<Layout> layouts() {
          const bool middle = y >= RunStrips::strip_rows && y < 2 * RunStrips::strip_rows;
          return with_alpha(middle ? 0x00 : (x % 5 == 0 ? 0x33 : 0xFF), x, y);
        }},
-      // Longer than one run's head can count: a gap of 66,000 clear pixels
-      // and a solid run of 70,000.
+      // Longer than one run's head can count: a gap of 66,000 clear pixels,
+      // a solid run of 70,000 and a blended one.
       {"runs longer than a head holds", long_row, 3,
        [](int x, int y) {
          if (y == 1) return with_alpha(0xFF, x, y);
          if (y == 0 && x < long_row - 4000) return with_alpha(0, x, y);
          return with_alpha(x % 7 == 0 ? 0xFF : static_cast<std::uint32_t>(1 + x % 254), x, y);
+       }},
+      // Solid pixels together are copied from 16 on, blended with the
+      // pixels around them below that.
+      {"solid pieces of 15, 16 and 17 among see-through and clear ones", 211,
+       RunStrips::strip_rows + 2,
+       [](int x, int y) {
+         const int cycle[] = {5, 15, 3, 16, 2, 17, 1, 16, 4};
+         const std::uint32_t kinds[] = {0x80, 0xFF, 0x01, 0xFF, 0x00, 0xFF, 0xFE, 0xFF, 0x00};
+         int at = (x + y) % 79;
+         for (int i = 0; i < 9; ++i) {
+           if (at < cycle[i]) return with_alpha(kinds[i], x, y);
+           at -= cycle[i];
+         }
+         return with_alpha(0x00, x, y);
        }},
   };
 }

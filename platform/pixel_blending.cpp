@@ -138,19 +138,29 @@ __m128i run_two(__m128i picture, __m128i screen) {
   return _mm_and_si128(_mm_add_epi16(screen, share), _mm_set1_epi16(0xFF));
 }
 
-int run_steps(const std::uint32_t* from, std::uint32_t* to, int count) {
+__m128i run_four(const std::uint32_t* from, const std::uint32_t* to) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000U));
-  int x = 0;
-  for (; x + pixels_per_step <= count; x += pixels_per_step) {
-    const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-    auto* at = reinterpret_cast<__m128i*>(to + x);
-    const __m128i screen = _mm_loadu_si128(at);
-    const __m128i low = run_two(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(screen, zero));
-    const __m128i high = run_two(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(screen, zero));
-    _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(low, high), fourth));
+  const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  const __m128i low = run_two(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(screen, zero));
+  const __m128i high = run_two(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(screen, zero));
+  return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(0xFF000000U)));
+}
+
+// Every pixel of a run of four or more: the last four are blended first,
+// from the screen as it was, and stored last, so that the pixels they
+// share with the last group before them come out the same either way.
+// Runs are short (a panel's edges), and their pixels past the last group
+// of four would otherwise take the one-pixel path.
+int run_steps(const std::uint32_t* from, std::uint32_t* to, int count) {
+  if (count < pixels_per_step) return 0;
+  const int last = count - pixels_per_step;
+  const __m128i tail = run_four(from + last, to + last);
+  for (int x = 0; x < last; x += pixels_per_step) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), run_four(from + x, to + x));
   }
-  return x;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), tail);
+  return count;
 }
 
 #else

@@ -80,7 +80,17 @@ std::size_t code_row(const std::uint32_t* pixels, int width, std::uint32_t* out)
 // under the row's pixel `from`).
 void draw_row(const std::uint32_t* runs, const std::uint32_t* end, int from, int to,
               std::uint32_t* screen) {
-  int x = 0;
+  int x = 0;  // where the next run's gap starts
+  // A cell of a sheet is often far along its rows: the runs before it are
+  // passed over with as little work as can be.
+  while (runs < end) {
+    const std::uint32_t head = *runs;
+    const std::uint32_t count = (head >> count_shift) & count_bits;
+    const int next = x + static_cast<int>((head & gap_bits) + count);
+    if (next > from) break;
+    x = next;
+    runs += 1 + count;
+  }
   while (runs < end && x < to) {
     const std::uint32_t head = *runs++;
     x += static_cast<int>(head & gap_bits);
@@ -206,16 +216,19 @@ int RunStrips::blit(const SDL_Rect& source, SDL_Surface* target, const SDL_Rect&
 }
 
 void RunStrips::draw(const PixelRect& from, SDL_Surface& target, int x, int y) const {
-  auto* rows = static_cast<Uint8*>(target.pixels);
-  for (int r = 0; r < from.h; ++r) {
-    const int picture_row = from.y + r;
-    const Strip& strip = strips_[static_cast<std::size_t>(picture_row / strip_rows)];
-    const auto in_strip = static_cast<std::size_t>(picture_row - strip.top);
+  Uint8* screen_row = static_cast<Uint8*>(target.pixels) +
+                      static_cast<std::ptrdiff_t>(y) * target.pitch +
+                      static_cast<std::ptrdiff_t>(x) * 4;
+  const int bottom = from.y + from.h;
+  for (int r = from.y; r < bottom;) {
+    const Strip& strip = strips_[static_cast<std::size_t>(r / strip_rows)];
+    const int strip_bottom = std::min(bottom, strip.top + strip.rows);
     const std::uint32_t* runs = strip.runs.data();
-    auto* screen =
-        reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y + r) * target.pitch) +
-        x;
-    draw_row(runs + runs[in_strip], runs + runs[in_strip + 1], from.x, from.x + from.w, screen);
+    for (; r < strip_bottom; ++r, screen_row += target.pitch) {
+      const std::uint32_t* offsets = runs + (r - strip.top);
+      draw_row(runs + offsets[0], runs + offsets[1], from.x, from.x + from.w,
+               reinterpret_cast<std::uint32_t*>(screen_row));
+    }
   }
 }
 

@@ -47,9 +47,9 @@ void blend_at_strength(const std::uint32_t* from, std::uint32_t* to, int count,
 // over. `from` and `to` hold `count` pixels each and do not overlap.
 void blend_run(const std::uint32_t* from, std::uint32_t* to, int count);
 
-// The division blend_fill and blend_at_strength rest on, x / 255 for any 16-bit x, as a multiply
-// and a shift: (x * 0x8081) >> 23. In 16-bit lanes the multiply's high half is taken and shifted
-// by 7. Exposed for its test.
+// The division blend_fill and blend_at_strength rest on, x / 255 for any
+// 16-bit x, as a multiply and a shift: (x * 0x8081) >> 23. In 16-bit lanes
+// the multiply's high half is taken and shifted by 7. Exposed for its test.
 constexpr std::uint32_t divide_by_255(std::uint32_t x) {
   return (x * 0x8081U) >> 23;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/pixel_blending.h"
 #include "platform/screen_changes.h"
+#include "platform/sdl_handles.h"
 
 namespace vertil::sdl {
 

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "platform/pixel_rect.h"
-#include "platform/sdl_handles.h"
 
 namespace vertil::sdl {
 
@@ -67,8 +66,8 @@ class RunStrips {
  private:
   // A strip's runs, row by row: first the offset of each row's runs and
   // one past the last row's, then each row's runs, each a head (clear
-  // pixels before it, how many pixels it holds and whether they are solid)
-  // followed by its pixels. Pixels after a row's last run are clear.
+  // pixels before it, how many pixels it holds and whether they are all
+  // solid) followed by its pixels. Pixels after a row's last run are clear.
   struct Strip {
     std::vector<std::uint32_t> plain;  // rows x width, until coded
     std::vector<std::uint32_t> runs;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/screen_changes.h"
+#include "platform/sdl_handles.h"
 #include "same_screens.h"
 #include "test_images.h"
 

@@ -40,6 +40,19 @@ std::uint32_t blend_one(std::uint32_t picture, std::uint32_t screen, std::uint32
   return out;
 }
 
+// A solid pixel's alpha counts as 256, which gives the picture's colour.
+std::uint32_t run_one(std::uint32_t picture, std::uint32_t screen) {
+  const std::uint32_t alpha = picture >> 24;
+  const auto a = static_cast<std::int32_t>(alpha == 0xFFU ? 0x100U : alpha);
+  std::uint32_t out = 0xFF000000U;
+  for (const int shift : {16, 8, 0}) {
+    const auto d = static_cast<std::int32_t>(channel(screen, shift));
+    const auto s = static_cast<std::int32_t>(channel(picture, shift));
+    out |= static_cast<std::uint32_t>(d + (((s - d) * a) >> 8)) << shift;
+  }
+  return out;
+}
+
 #if defined(__SSE2__)
 
 // Four pixels at a time: their bytes widened into 16-bit lanes (two pixels
@@ -114,7 +127,47 @@ int blend_steps(const std::uint32_t* from, std::uint32_t* to, int count, std::ui
   return x;
 }
 
+// (s - d) * alpha / 256 rounded down lies between s - d and 0, so the
+// channel it gives is a byte: only the product's bits 8 to 15 matter, and
+// the low half of the 16-bit product holds them whatever its sign. A solid
+// pixel's alpha counts as 256 (255 less the lane's all-ones compare).
+__m128i run_two(__m128i picture, __m128i screen) {
+  const __m128i given = _mm_shufflehi_epi16(_mm_shufflelo_epi16(picture, 0xFF), 0xFF);
+  const __m128i alpha = _mm_sub_epi16(given, _mm_cmpeq_epi16(given, _mm_set1_epi16(0xFF)));
+  const __m128i share = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(picture, screen), alpha), 8);
+  return _mm_and_si128(_mm_add_epi16(screen, share), _mm_set1_epi16(0xFF));
+}
+
+__m128i run_four(const std::uint32_t* from, const std::uint32_t* to) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  const __m128i low = run_two(_mm_unpacklo_epi8(picture, zero), _mm_unpacklo_epi8(screen, zero));
+  const __m128i high = run_two(_mm_unpackhi_epi8(picture, zero), _mm_unpackhi_epi8(screen, zero));
+  return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(0xFF000000U)));
+}
+
+// Every pixel of a run of four or more: the last four are blended first,
+// from the screen as it was, and stored last, so that the pixels they
+// share with the last group before them come out the same either way.
+// Runs are short (a panel's edges), and their pixels past the last group
+// of four would otherwise take the one-pixel path.
+int run_steps(const std::uint32_t* from, std::uint32_t* to, int count) {
+  if (count < pixels_per_step) return 0;
+  const int last = count - pixels_per_step;
+  const __m128i tail = run_four(from + last, to + last);
+  for (int x = 0; x < last; x += pixels_per_step) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), run_four(from + x, to + x));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), tail);
+  return count;
+}
+
 #else
+
+int run_steps(const std::uint32_t*, std::uint32_t*, int) {
+  return 0;
+}
 
 int fill_steps(std::uint32_t*, int, std::uint32_t, std::uint32_t) {
   return 0;
@@ -141,6 +194,11 @@ void blend_at_strength(const std::uint32_t* from, std::uint32_t* to, int count,
   for (int x = blend_steps(from, to, count, strength); x < count; ++x) {
     to[x] = blend_one(from[x], to[x], strength);
   }
+}
+
+void blend_run(const std::uint32_t* from, std::uint32_t* to, int count) {
+  if (count <= 0) return;
+  for (int x = run_steps(from, to, count); x < count; ++x) to[x] = run_one(from[x], to[x]);
 }
 
 }  // namespace vertil

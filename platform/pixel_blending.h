@@ -36,9 +36,20 @@ void blend_fill(std::uint32_t* pixels, int count, std::uint32_t colour, std::uin
 void blend_at_strength(const std::uint32_t* from, std::uint32_t* to, int count,
                        std::uint8_t strength);
 
-// The division both rest on, x / 255 for any 16-bit x, as a multiply and
-// a shift: (x * 0x8081) >> 23. In 16-bit lanes the multiply's high half
-// is taken and shifted by 7. Exposed for its test.
+// SDL's run-length blit of picture pixels that are not clear onto the
+// screen (an ARGB8888 surface set to SDL_BLENDMODE_BLEND and run coded,
+// onto RGB888): a solid pixel (alpha 255) is copied; for alpha 1 to 254
+// each channel becomes screen + (picture - screen) * alpha / 256, the
+// division rounding down (towards minus infinity), which is not the
+// arithmetic of SDL's plain blit of the same pixels. The fourth byte
+// becomes 0xFF either way. SDL leaves clear pixels (alpha 0) whole; here
+// they would get 0xFF in the fourth byte, so they are the caller's to pass
+// over. `from` and `to` hold `count` pixels each and do not overlap.
+void blend_run(const std::uint32_t* from, std::uint32_t* to, int count);
+
+// The division blend_fill and blend_at_strength rest on, x / 255 for any
+// 16-bit x, as a multiply and a shift: (x * 0x8081) >> 23. In 16-bit lanes
+// the multiply's high half is taken and shifted by 7. Exposed for its test.
 constexpr std::uint32_t divide_by_255(std::uint32_t x) {
   return (x * 0x8081U) >> 23;
 }

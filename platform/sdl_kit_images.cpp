@@ -106,14 +106,13 @@ class SurfaceRows final : public PixelRows {
 // solid texture, until a row shows a pixel that is not solid and the wanted
 // form is a see-through one; what was decoded so far is then moved over.
 // The colour key is applied as the rows are finished; a solid texture gets
-// full alpha on every pixel. Runs are coded strip by strip for blits onto
-// `frame`.
+// full alpha on every pixel. Runs are coded strip by strip. Solid
+// textures take `frame`'s format.
 class FormRows final : public PixelRows {
  public:
   FormRows(SDL_Renderer* renderer, SDL_Surface* frame, int trans_colour, Sheet::Look look,
            Form wanted)
       : renderer_(renderer),
-        frame_(frame),
         solid_format_(frame->format->format),
         key_(static_cast<Uint32>(trans_colour & 0xFFFFFF)),
         look_(look),
@@ -190,7 +189,7 @@ class FormRows final : public PixelRows {
   bool make(Form form) {
     form_ = form;
     if (form == Form::runs) {
-      runs_ = std::make_unique<sdl::RunStrips>(width_, height_, frame_);
+      runs_ = std::make_unique<sdl::RunStrips>(width_, height_);
       return true;
     }
     const Uint32 format =
@@ -238,7 +237,6 @@ class FormRows final : public PixelRows {
   }
 
   SDL_Renderer* renderer_;
-  SDL_Surface* frame_;
   Uint32 solid_format_;
   Uint32 key_;
   Sheet::Look look_;

@@ -92,7 +92,7 @@ struct Sheet {
   Look look = Look::unknown;     // known once the pixels have been decoded
   Ptr<SDL_Texture> see_through;  // for turned, scaled or blended draws
   Ptr<SDL_Texture> opaque;       // for solid pictures and draws without transparency
-  // The see-through pixels run-length coded by SDL: an unturned, unscaled
+  // The see-through pixels run-length coded by the kit: an unturned, unscaled
   // draw at full strength skips the clear runs and copies the solid ones.
   // Large panels are mostly clear, and blending every pixel of them was a
   // good part of a frame; coded, they also take a fraction of the memory.

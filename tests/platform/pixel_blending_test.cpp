@@ -162,6 +162,81 @@ TEST(BlendAtStrength, GivesSdlsBlitWithAnAlphaModAtEveryStrength) {
   }
 }
 
+struct RunColours {
+  const char* name;
+  std::uint32_t (*colour)(int x, int row);
+};
+
+const RunColours run_colours[] = {
+    {"black", [](int, int) { return 0x000000U; }},
+    {"white", [](int, int) { return 0xFFFFFFU; }},
+    {"every shade of each channel",
+     [](int x, int row) {
+       const auto v = static_cast<std::uint32_t>(x * 5 + row) & 0xFF;
+       return v << 16 | ((v * 3 + 40) & 0xFF) << 8 | (255 - v);
+     }},
+    {"the screen's own colour", [](int x, int row) { return screen_at(x, row) & 0xFFFFFFU; }},
+};
+
+// Pixels of every alpha but 0, each over many screen values, against SDL's
+// run-length blit of the same rows onto the screen's layout: every byte the
+// same, the fourth included.
+TEST(BlendRun, GivesSdlsRunLengthBlitAtEveryAlphaButClear) {
+  constexpr int rows = 255;
+  for (const RunColours& c : run_colours) {
+    sdl::Ptr<SDL_Surface> picture(
+        SDL_CreateRGBSurfaceWithFormat(0, row_width, rows, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < row_width; ++x) {
+        const auto alpha = static_cast<std::uint32_t>(1 + (x + y) % 255);
+        row_of(*picture, y)[x] = alpha << 24 | c.colour(x, y);
+      }
+    }
+    ASSERT_EQ(SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND), 0);
+    ASSERT_EQ(SDL_SetSurfaceRLE(picture.get(), 1), 0);
+    sdl::Ptr<SDL_Surface> by_sdl = screen_surface(rows);
+    sdl::Ptr<SDL_Surface> ours = screen_surface(rows);
+    ASSERT_TRUE(by_sdl && ours);
+    ASSERT_EQ(SDL_BlitSurface(picture.get(), nullptr, by_sdl.get(), nullptr), 0);
+    ASSERT_TRUE(SDL_MUSTLOCK(picture.get())) << "the picture was drawn from SDL's runs";
+    // SDL's runs are all the picture holds now: the rows again.
+    for (int y = 0; y < rows; ++y) {
+      std::vector<std::uint32_t> row(row_width);
+      for (int x = 0; x < row_width; ++x) {
+        row[static_cast<std::size_t>(x)] =
+            static_cast<std::uint32_t>(1 + (x + y) % 255) << 24 | c.colour(x, y);
+      }
+      // In pieces of every length up to nine, so that every pixel is
+      // blended both in a group of four and alone.
+      for (int x = 0, piece = 1; x < row_width; x += piece, piece = piece % 9 + 1) {
+        blend_run(row.data() + x, row_of(*ours, y) + x, std::min(piece, row_width - x));
+      }
+      const std::uint32_t* want = row_of(*by_sdl, y);
+      const std::uint32_t* got = row_of(*ours, y);
+      for (int x = 0; x < row_width; ++x) {
+        ASSERT_EQ(got[x], want[x]) << c.name << ", alpha " << 1 + (x + y) % 255 << ", screen "
+                                   << std::hex << screen_at(x, y);
+      }
+    }
+  }
+}
+
+TEST(BlendRun, LeavesPixelsPastTheCountAlone) {
+  const std::vector<std::uint32_t> picture(12, 0x80FFFFFFU);
+  std::vector<std::uint32_t> row(12, 0x5A123456U);
+  std::uint32_t alone = row[0];
+  blend_run(picture.data(), &alone, 1);
+  EXPECT_NE(alone, row[0]);
+  blend_run(picture.data() + 1, row.data() + 1, 6);
+  EXPECT_EQ(row[0], 0x5A123456U);
+  for (int x = 1; x < 7; ++x) EXPECT_EQ(row[static_cast<std::size_t>(x)], alone) << x;
+  for (int x = 7; x < 12; ++x) EXPECT_EQ(row[static_cast<std::size_t>(x)], 0x5A123456U) << x;
+  blend_run(picture.data(), row.data(), 0);
+  blend_run(picture.data(), row.data(), -3);
+  EXPECT_EQ(row[0], 0x5A123456U);
+}
+
 // --- the kit's blended boxes on the screen -------------------------------------
 
 struct BoxCase {

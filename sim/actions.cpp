@@ -24,6 +24,8 @@ constexpr double down = 90;
 constexpr double no_slide = -1;
 // Only hittable objects (walls, the piece, landed blocks) stop a body.
 constexpr int blocking = 1;
+// The memo's tag for the question a body at rest asks (HitMemo::recall_made).
+constexpr int support_question = 1;
 
 // The motion variables, read for every body every frame (see
 // values/var_name.h).
@@ -200,9 +202,10 @@ void run_actions(Obj& object) {
   // cost more than the answer); the variables are read in the order the
   // steps below read them, so a missing one is created the same way.
   if (object.get_real(action_moveCount) == 0 && object.get_int(action_fallFlag) != 1) {
-    const HitMemo::Question question =
-        HitMemo::question_at(object, one_step(object, down), any_label, blocking);
-    if (const std::vector<int>* hits = cache.hits().recall(*scene, question)) {
+    const auto* hits = cache.hits().recall_made(*scene, object, support_question, [&object] {
+      return HitMemo::question_at(object, one_step(object, down), any_label, blocking);
+    });
+    if (hits != nullptr) {
 #ifdef VERTIL_PROBE_CROSS_CHECK
       check_resting_answer(object, !hits->empty());
 #endif

@@ -80,17 +80,16 @@ bool HitMemo::candidates_unchanged(const Answer& answer) {
   return true;
 }
 
-bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer,
-                               bool same_cells) {
+bool HitMemo::bring_up_to_date(SceneBase& scene, int id, Answer& answer, bool same_cells) {
   // The body as Simulate::search holds it: what its covered cells and quick
   // rejects are made from.
-  body_.set_id(question.id);
-  body_.set_position(question.body.centre);
-  body_.set_width(question.body.width);
-  body_.set_height(question.body.height);
-  body_.set_scale(question.body.scale);
-  body_.set_angle(question.body.angle);
-  body_.set_shape(question.body.shape);
+  body_.set_id(id);
+  body_.set_position(answer.body.centre);
+  body_.set_width(answer.body.width);
+  body_.set_height(answer.body.height);
+  body_.set_scale(answer.body.scale);
+  body_.set_angle(answer.body.angle);
+  body_.set_shape(answer.body.shape);
 
   Poly body_outline;
   bool body_outline_built = false;
@@ -103,7 +102,7 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
       return false;
     }
     if (!body_outline_built) {
-      body_outline.build_from(question.body);
+      body_outline.build_from(answer.body);
       body_outline_built = true;
     }
     return outlines_overlap(body_outline, outlines.outline(other));
@@ -124,15 +123,15 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
     footprint.set_partition(&scene);
     footprint.compute(body_);
     std::size_t k = 0;
-    for (int id : footprint.neighbours(question.id)) {
-      const Obj& other = scene.object(id);
+    for (int n : footprint.neighbours(id)) {
+      const Obj& other = scene.object(n);
       const std::uint64_t count = other.changes();
       if (count & ChangeCount::placed_bit) return false;
-      while (k < answer.candidates.size() && answer.candidates[k].id < id) ++k;
-      const Candidate* kept = k < answer.candidates.size() && answer.candidates[k].id == id
+      while (k < answer.candidates.size() && answer.candidates[k].id < n) ++k;
+      const Candidate* kept = k < answer.candidates.size() && answer.candidates[k].id == n
                                   ? &answer.candidates[k]
                                   : nullptr;
-      candidates_.push_back(Candidate{id, &other, count, verdict(other, count, kept)});
+      candidates_.push_back(Candidate{n, &other, count, verdict(other, count, kept)});
     }
   }
 
@@ -150,13 +149,12 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answe
   return true;
 }
 
-const std::vector<int>* HitMemo::answer_of(SceneBase& scene, const Question& question,
-                                           Answer& answer) {
+const std::vector<int>* HitMemo::answer_of(SceneBase& scene, int id, Answer& answer) {
   if (!answer.kept) return nullptr;
   if (quiet_since_checked(scene, answer)) return &answer.hits;
   const bool same_cells = cells_unchanged(scene, answer);
   if (!(same_cells && candidates_unchanged(answer)) &&
-      !bring_up_to_date(scene, question, answer, same_cells)) {
+      !bring_up_to_date(scene, id, answer, same_cells)) {
     return nullptr;
   }
   answer.checked = scene.checked_now();
@@ -167,14 +165,44 @@ const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& questi
   if (question.id < 0 || static_cast<std::size_t>(question.id) >= bodies_.size()) return nullptr;
   Body& body = bodies_[static_cast<std::size_t>(question.id)];
   if (asks(body.answers[body.last], question)) {
-    return answer_of(scene, question, body.answers[body.last]);
+    return answer_of(scene, question.id, body.answers[body.last]);
   }
   for (std::size_t i = 0; i < answers_per_body; ++i) {
     if (i == body.last || !asks(body.answers[i], question)) continue;
     body.last = i;
-    return answer_of(scene, question, body.answers[i]);
+    return answer_of(scene, question.id, body.answers[i]);
   }
   return nullptr;
+}
+
+const std::vector<int>* HitMemo::recall_unchanged(SceneBase& scene, const Obj& object, int way) {
+  // Only a place of this scene's table keeps its address and a count that
+  // never comes back; a copy elsewhere may show an old count at an address
+  // another object had.
+  if (!object.at_table_place_of(scene)) return nullptr;
+  const int id = object.id();
+  if (id < 0 || static_cast<std::size_t>(id) >= bodies_.size()) return nullptr;
+  Body& body = bodies_[static_cast<std::size_t>(id)];
+  if (body.made_from != &object || body.made_changes != object.changes() || body.made_way != way) {
+    return nullptr;
+  }
+  body.last = body.made_answer;
+  return answer_of(scene, id, body.answers[body.made_answer]);
+}
+
+void HitMemo::note_made(const SceneBase& scene, const Obj& object, int way) {
+  const int id = object.id();
+  // Not while placed for a draw: that count comes back at the next draw,
+  // with the object placed elsewhere.
+  if (!object.at_table_place_of(scene) || object.changes_placed() || id < 0 ||
+      static_cast<std::size_t>(id) >= bodies_.size()) {
+    return;
+  }
+  Body& body = bodies_[static_cast<std::size_t>(id)];
+  body.made_from = &object;
+  body.made_changes = object.changes();
+  body.made_way = way;
+  body.made_answer = body.last;
 }
 
 void HitMemo::remember(SceneBase& scene, const Question& question, const std::vector<Cell>& cells,
@@ -190,6 +218,7 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     if (asks(answer, question)) slot = &answer;
   }
   if (slot == nullptr) {
+    if (body.made_answer == body.next) body.made_from = nullptr;
     Answer& a = body.answers[body.next];
     body.next = (body.next + 1) % answers_per_body;
     a.valid = true;

@@ -120,6 +120,11 @@ class HitMemo {
     const Obj* object = nullptr;
     std::uint64_t changes = 0;
     bool hit = false;
+    // A candidate missed twice: its box when the second miss was measured
+    // and how far its centre may move from there, the rest of the box the
+    // same bits, with the miss certain (separation_allowance). 0: none.
+    double allowance = 0;
+    Box clear_at;
   };
   struct CellMark {
     Cell cell;

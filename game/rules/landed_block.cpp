@@ -75,13 +75,6 @@ int ignite_neighbours(Obj& block) {
   return ignitions;
 }
 
-// The note (Values::note_unchanged) of a block whose last step found it at
-// rest with nothing to count: no sideways speed, not airborne, no scan
-// pending, not ignited, not heated (where blocks explode) and not touched.
-// While no variable of the block has been written since, its step is the
-// support check alone and its draw the picture alone.
-constexpr int quiet_note = 1;
-
 #ifdef VERTIL_PROBE_CROSS_CHECK
 // What the note stands for, read without creating anything.
 void check_quiet(const Obj& block, bool explodes) {
@@ -102,7 +95,7 @@ void check_quiet(const Obj& block, bool explodes) {
 
 template <Mode M>
 bool quiet(const Obj& block) {
-  if (!block.unchanged_since_note(quiet_note)) return false;
+  if (!block.unchanged_since_note(quiet_block_note)) return false;
 #ifdef VERTIL_PROBE_CROSS_CHECK
   check_quiet(block, ModeRules<M>::explodes);
 #endif
@@ -159,7 +152,7 @@ void step_block(Obj& block) {
   // motion variables are read as the motion step left them.
   if (!counting && !scan && stamp == 0 && block.get_real(var::action_moveCount) == 0 &&
       block.get_int(var::action_fallFlag) != 1) {
-    block.note_unchanged(quiet_note);
+    block.note_unchanged(quiet_block_note);
   }
 }
 

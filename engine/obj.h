@@ -259,6 +259,14 @@ class Obj : public Values {
   // fields changed in between. While the object is placed for its draw the
   // count has ChangeCount::placed_bit set (see Placement).
   std::uint64_t changes() const { return changes_.value(); }
+  // Whether the count now carries the placed bit.
+  bool changes_placed() const { return changes_.placed(); }
+  // Whether the object is a place of the object table of the scene whose
+  // partition that is: then it keeps its address for the scene's life, and
+  // a change count seen there once is never seen there again after a change.
+  bool at_table_place_of(const Partition& partition) const {
+    return place_.partition() == &partition;
+  }
   // Makes the object the place of that index in the object table of the
   // scene whose partition this is (see TablePlace); for the table only.
   void set_table_place(Partition* partition, int index) { place_.set(partition, index); }

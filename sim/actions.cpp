@@ -24,6 +24,8 @@ constexpr double down = 90;
 constexpr double no_slide = -1;
 // Only hittable objects (walls, the piece, landed blocks) stop a body.
 constexpr int blocking = 1;
+// The memo's tag for the question a body at rest asks (HitMemo::recall_made).
+constexpr int support_question = 1;
 
 // The motion variables, read for every body every frame (see
 // values/var_name.h).
@@ -181,6 +183,31 @@ void check_resting_answer(const Obj& object, bool remembered_blocked) {
 }
 #endif
 
+// For a body at rest (no sideways speed, not airborne): when the memo knows
+// whether it is still held up, starts its fall if not and answers true; no
+// probe is made (copying the object into the probe cost more than the
+// answer).
+bool support_known(SceneBase& scene, Obj& object) {
+  const auto* hits =
+      probe_cache(scene).hits().recall_made(scene, object, support_question, [&object] {
+        return HitMemo::question_at(object, one_step(object, down), any_label, blocking);
+      });
+  if (hits == nullptr) return false;
+#ifdef VERTIL_PROBE_CROSS_CHECK
+  check_resting_answer(object, !hits->empty());
+#endif
+  if (hits->empty()) start_falling(object);
+  return true;
+}
+
+// Both steps, each pixel tried on the scene's reused probe.
+void move_by_probe(SceneBase& scene, Obj& object) {
+  Simulate& probe = probe_cache(scene).motion_probe(object);
+  probe.measure_clearances(true);
+  move_sideways(object, probe);
+  move_vertically(object, probe);
+}
+
 }  // namespace
 
 void run_actions(Obj& object) {
@@ -194,26 +221,25 @@ void run_actions(Obj& object) {
     move_vertically(object, probe);
     return;
   }
-  ProbeCache& cache = probe_cache(*scene);
-  // A body at rest only asks whether it is still held up. When the memo
-  // knows the answer no probe is made (copying the object into the probe
-  // cost more than the answer); the variables are read in the order the
-  // steps below read them, so a missing one is created the same way.
-  if (object.get_real(action_moveCount) == 0 && object.get_int(action_fallFlag) != 1) {
-    const HitMemo::Question question =
-        HitMemo::question_at(object, one_step(object, down), any_label, blocking);
-    if (const std::vector<int>* hits = cache.hits().recall(*scene, question)) {
-#ifdef VERTIL_PROBE_CROSS_CHECK
-      check_resting_answer(object, !hits->empty());
-#endif
-      if (hits->empty()) start_falling(object);
-      return;
-    }
+  // A body at rest only asks whether it is still held up; the variables are
+  // read in the order the steps below read them, so a missing one is
+  // created the same way.
+  if (object.get_real(action_moveCount) == 0 && object.get_int(action_fallFlag) != 1 &&
+      support_known(*scene, object)) {
+    return;
   }
-  Simulate& probe = cache.motion_probe(object);
-  probe.measure_clearances(true);
-  move_sideways(object, probe);
-  move_vertically(object, probe);
+  move_by_probe(*scene, object);
+}
+
+void run_actions_at_rest(Obj& object) {
+  SceneBase* scene = object.owner();
+  if (scene == nullptr) {
+    // No memo to ask: the full step, which reads the same zero speed and
+    // the same resting flag.
+    run_actions(object);
+    return;
+  }
+  if (!support_known(*scene, object)) move_by_probe(*scene, object);
 }
 
 double find_slide_angle(const Obj& object, Simulate& probe, bool leftward) {

@@ -21,6 +21,10 @@ class Simulate;
 // Moves the object (the real scene object) in place and updates its motion
 // variables.
 void run_actions(Obj& object);
+// run_actions for an object known to have no sideways speed
+// ("action_moveCount" 0) and not to be airborne ("action_fallFlag" not 1),
+// without reading them: the same effect.
+void run_actions_at_rest(Obj& object);
 
 // The direction in degrees along which the object can glide past the
 // obstacle that stopped the probe (its first hit), or -1 when there is none.

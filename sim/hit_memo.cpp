@@ -1,6 +1,8 @@
 #include "sim/hit_memo.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/obj.h"
 #include "engine/scene_base.h"
@@ -17,6 +19,27 @@ std::uint64_t generation_of(const SceneBase& scene, Cell cell) {
   const PartitionItem* item = scene.cell_item(cell);
   return item == nullptr ? 0 : item->generation();
 }
+
+// Whether a candidate kept clear at `at` within `allowance` still is: the
+// same box but for a centre no further than that.
+bool still_clear(const Box& at, const Box& now, double allowance) {
+  if (!same_bits(at.width, now.width) || !same_bits(at.height, now.height) ||
+      !same_bits(at.scale, now.scale) || !same_bits(at.angle, now.angle) || at.shape != now.shape) {
+    return false;
+  }
+  const double dx = now.centre.real() - at.centre.real();
+  const double dy = now.centre.imag() - at.centre.imag();
+  // The allowance is already short of the true one by far more than this
+  // rounds by.
+  return dx * dx + dy * dy <= allowance * allowance;
+}
+
+#ifdef VERTIL_PROBE_CROSS_CHECK
+[[noreturn]] void report_wrong_clearance(int body, int candidate) {
+  std::fprintf(stderr, "probe memo: body %d kept clear of %d, but hits it\n", body, candidate);
+  std::abort();
+}
+#endif
 
 }  // namespace
 
@@ -80,83 +103,122 @@ bool HitMemo::candidates_unchanged(const Answer& answer) {
   return true;
 }
 
-bool HitMemo::bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer,
-                               bool same_cells) {
+bool HitMemo::bring_up_to_date(SceneBase& scene, int id, Answer& answer, bool same_cells) {
   // The body as Simulate::search holds it: what its covered cells and quick
   // rejects are made from.
-  body_.set_id(question.id);
-  body_.set_position(question.body.centre);
-  body_.set_width(question.body.width);
-  body_.set_height(question.body.height);
-  body_.set_scale(question.body.scale);
-  body_.set_angle(question.body.angle);
-  body_.set_shape(question.body.shape);
+  body_.set_id(id);
+  body_.set_position(answer.body.centre);
+  body_.set_width(answer.body.width);
+  body_.set_height(answer.body.height);
+  body_.set_scale(answer.body.scale);
+  body_.set_angle(answer.body.angle);
+  body_.set_shape(answer.body.shape);
 
   Poly body_outline;
   bool body_outline_built = false;
   OutlineCache& outlines = probe_cache(scene).outlines();
-  // A candidate's verdict, kept when its count did not move, else found by
-  // Simulate::search's tests, in its order.
-  const auto verdict = [&](const Obj& other, std::uint64_t count, const Candidate* kept) {
-    if (kept != nullptr && kept->changes == count) return kept->hit;
+  // The verdict of a candidate whose count moved (or that is new), by
+  // Simulate::search's tests in its order. Every test but the last answers
+  // a miss, so a clearance kept may stand in for the outline test; one is
+  // measured from the candidate's second miss on (a block beside the piece
+  // for one frame would never use it).
+  const auto test = [&](const Obj& other, Candidate& c, bool missed_before) {
     if (!passes_probe_filters(other, answer.label, answer.hittable) || !body_.might_hit(other)) {
       return false;
     }
+    const Box box = other.box();
+    const bool kept_clear = c.allowance > 0 && still_clear(c.clear_at, box, c.allowance);
+#ifndef VERTIL_PROBE_CROSS_CHECK
+    if (kept_clear) return false;
+#endif
     if (!body_outline_built) {
-      body_outline.build_from(question.body);
+      body_outline.build_from(answer.body);
       body_outline_built = true;
     }
-    return outlines_overlap(body_outline, outlines.outline(other));
+    const Poly& theirs = outlines.outline(other);
+    const bool hit = outlines_overlap(body_outline, theirs);
+#ifdef VERTIL_PROBE_CROSS_CHECK
+    if (kept_clear && hit) report_wrong_clearance(id, other.id());
+    if (kept_clear) return false;
+#endif
+    if (hit) {
+      c.allowance = 0;
+    } else if (missed_before) {
+      c.allowance = separation_allowance(theirs, body_outline, box_keeps_axes(box));
+      c.clear_at = box;
+    }
+    return hit;
   };
 
-  candidates_.clear();
+  bool hits_changed = false;
   if (same_cells) {
     // The cells hold the ids they held: the candidates are the kept ones,
-    // in the same order, at the same places in the table.
+    // in the same order, at the same places in the table. Only those whose
+    // count moved are tested again, in place, once none is placed.
     for (const Candidate& c : answer.candidates) {
+      if (c.object->changes() & ChangeCount::placed_bit) return false;
+    }
+    for (Candidate& c : answer.candidates) {
       const std::uint64_t count = c.object->changes();
-      if (count & ChangeCount::placed_bit) return false;
-      candidates_.push_back(Candidate{c.id, c.object, count, verdict(*c.object, count, &c)});
+      if (count == c.changes) continue;
+      c.changes = count;
+      const bool hit = test(*c.object, c, !c.hit);
+      hits_changed = hits_changed || hit != c.hit;
+      c.hit = hit;
     }
   } else {
     // The ids registered in the covered cells now, as the probe lists them.
     Part& footprint = body_.footprint();
     footprint.set_partition(&scene);
     footprint.compute(body_);
+    candidates_.clear();
     std::size_t k = 0;
-    for (int id : footprint.neighbours(question.id)) {
-      const Obj& other = scene.object(id);
+    for (int n : footprint.neighbours(id)) {
+      const Obj& other = scene.object(n);
       const std::uint64_t count = other.changes();
       if (count & ChangeCount::placed_bit) return false;
-      while (k < answer.candidates.size() && answer.candidates[k].id < id) ++k;
-      const Candidate* kept = k < answer.candidates.size() && answer.candidates[k].id == id
-                                  ? &answer.candidates[k]
-                                  : nullptr;
-      candidates_.push_back(Candidate{id, &other, count, verdict(other, count, kept)});
+      while (k < answer.candidates.size() && answer.candidates[k].id < n) ++k;
+      if (k < answer.candidates.size() && answer.candidates[k].id == n) {
+        Candidate& c = candidates_.emplace_back(answer.candidates[k]);
+        c.object = &other;
+        if (count != c.changes) {
+          c.changes = count;
+          c.hit = test(other, c, !c.hit);
+        }
+      } else {
+        Candidate& c = candidates_.emplace_back(Candidate{n, &other, count, false, 0, Box{}});
+        c.hit = test(other, c, false);
+      }
     }
+    answer.candidates.swap(candidates_);
+    hits_changed = true;
   }
 
-  answer.candidates.swap(candidates_);
-  answer.hits.clear();
-  for (const Candidate& c : answer.candidates) {
-    if (c.hit) answer.hits.push_back(c.id);
+  if (hits_changed) {
+    answer.hits.clear();
+    for (const Candidate& c : answer.candidates) {
+      if (c.hit) answer.hits.push_back(c.id);
+    }
   }
-  for (CellMark& mark : answer.cells) {
-    if (mark.item == nullptr) mark.item = scene.watched_item(mark.cell);
-    mark.generation = mark.item == nullptr ? 0 : mark.item->generation();
+  // The same cells with their generations as recorded are all watched
+  // already, unless some had no item.
+  if (!same_cells || answer.watched_count == 0) {
+    for (CellMark& mark : answer.cells) {
+      if (mark.item == nullptr) mark.item = scene.watched_item(mark.cell);
+      mark.generation = mark.item == nullptr ? 0 : mark.item->generation();
+    }
+    watch_cells(answer);
   }
-  watch_cells(answer);
   answer.partition_stamp = scene.stamp();
   return true;
 }
 
-const std::vector<int>* HitMemo::answer_of(SceneBase& scene, const Question& question,
-                                           Answer& answer) {
+const std::vector<int>* HitMemo::answer_of(SceneBase& scene, int id, Answer& answer) {
   if (!answer.kept) return nullptr;
   if (quiet_since_checked(scene, answer)) return &answer.hits;
   const bool same_cells = cells_unchanged(scene, answer);
   if (!(same_cells && candidates_unchanged(answer)) &&
-      !bring_up_to_date(scene, question, answer, same_cells)) {
+      !bring_up_to_date(scene, id, answer, same_cells)) {
     return nullptr;
   }
   answer.checked = scene.checked_now();
@@ -167,14 +229,44 @@ const std::vector<int>* HitMemo::recall(SceneBase& scene, const Question& questi
   if (question.id < 0 || static_cast<std::size_t>(question.id) >= bodies_.size()) return nullptr;
   Body& body = bodies_[static_cast<std::size_t>(question.id)];
   if (asks(body.answers[body.last], question)) {
-    return answer_of(scene, question, body.answers[body.last]);
+    return answer_of(scene, question.id, body.answers[body.last]);
   }
   for (std::size_t i = 0; i < answers_per_body; ++i) {
     if (i == body.last || !asks(body.answers[i], question)) continue;
     body.last = i;
-    return answer_of(scene, question, body.answers[i]);
+    return answer_of(scene, question.id, body.answers[i]);
   }
   return nullptr;
+}
+
+const std::vector<int>* HitMemo::recall_unchanged(SceneBase& scene, const Obj& object, int way) {
+  // Only a place of this scene's table keeps its address and a count that
+  // never comes back; a copy elsewhere may show an old count at an address
+  // another object had.
+  if (!object.at_table_place_of(scene)) return nullptr;
+  const int id = object.id();
+  if (id < 0 || static_cast<std::size_t>(id) >= bodies_.size()) return nullptr;
+  Body& body = bodies_[static_cast<std::size_t>(id)];
+  if (body.made_from != &object || body.made_changes != object.changes() || body.made_way != way) {
+    return nullptr;
+  }
+  body.last = body.made_answer;
+  return answer_of(scene, id, body.answers[body.made_answer]);
+}
+
+void HitMemo::note_made(const SceneBase& scene, const Obj& object, int way) {
+  const int id = object.id();
+  // Not while placed for a draw: that count comes back at the next draw,
+  // with the object placed elsewhere.
+  if (!object.at_table_place_of(scene) || object.changes_placed() || id < 0 ||
+      static_cast<std::size_t>(id) >= bodies_.size()) {
+    return;
+  }
+  Body& body = bodies_[static_cast<std::size_t>(id)];
+  body.made_from = &object;
+  body.made_changes = object.changes();
+  body.made_way = way;
+  body.made_answer = body.last;
 }
 
 void HitMemo::remember(SceneBase& scene, const Question& question, const std::vector<Cell>& cells,
@@ -190,6 +282,7 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     if (asks(answer, question)) slot = &answer;
   }
   if (slot == nullptr) {
+    if (body.made_answer == body.next) body.made_from = nullptr;
     Answer& a = body.answers[body.next];
     body.next = (body.next + 1) % answers_per_body;
     a.valid = true;
@@ -223,7 +316,7 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     const Obj& other = scene.object(id);
     while (h < hits.size() && hits[h] < id) ++h;
     const bool hit = h < hits.size() && hits[h] == id;
-    a.candidates.push_back(Candidate{id, &other, other.changes(), hit});
+    a.candidates.push_back(Candidate{id, &other, other.changes(), hit, 0, Box{}});
   }
   a.hits = hits;
 }

@@ -91,6 +91,21 @@ class HitMemo {
   // in the scene's outline cache); the pointer stays good until the next
   // recall or remember.
   const std::vector<int>* recall(SceneBase& scene, const Question& question);
+  // recall(scene, make()), for a question that `make` builds from what a
+  // probe reads of the object alone (its id and geometry), the same way every
+  // time for the same `way` (a nonzero number the caller gives each way of
+  // making one). When the object is a place of the scene's table and has not
+  // changed (Obj::changes) since it last got an answer this way, its question
+  // is the one it asked then, and the answer found for it is looked at
+  // without making the question again; a body at rest asks the same one
+  // every frame.
+  template <class Make>
+  const std::vector<int>* recall_made(SceneBase& scene, const Obj& object, int way, Make make) {
+    if (const std::vector<int>* known = recall_unchanged(scene, object, way)) return known;
+    const std::vector<int>* found = recall(scene, make());
+    if (found != nullptr) note_made(scene, object, way);
+    return found;
+  }
   // Keeps the answer of a probe made just now in the scene: the cells the
   // body covered, the ids found there (ascending) and the hits among them.
   // The first time a question is asked only the question is noted; the answer
@@ -105,6 +120,11 @@ class HitMemo {
     const Obj* object = nullptr;
     std::uint64_t changes = 0;
     bool hit = false;
+    // A candidate missed twice: its box when the second miss was measured
+    // and how far its centre may move from there, the rest of the box the
+    // same bits, with the miss certain (separation_allowance). 0: none.
+    double allowance = 0;
+    Box clear_at;
   };
   struct CellMark {
     Cell cell;
@@ -150,6 +170,16 @@ class HitMemo {
     // The answer last asked for, looked at first: a body at rest asks the
     // same question every frame. (No two answers share a question.)
     std::size_t last = 0;
+    // The last answer given through recall_made: to the question made
+    // `made_way` from the table object at that address when its change
+    // count was `made_changes` (null: none, or its slot since given to
+    // another question). A count seen at a table place is never seen there
+    // again after a change, so the same object and count make the same
+    // question.
+    const Obj* made_from = nullptr;
+    std::uint64_t made_changes = 0;
+    int made_way = 0;
+    std::size_t made_answer = 0;
   };
 
   static bool asks(const Answer& answer, const Question& question);
@@ -169,10 +199,17 @@ class HitMemo {
   // was, when a neighbour is placed for its draw. With same_cells (every
   // cell's generation as recorded) the kept candidates are the ids, and the
   // cells are not listed again.
-  bool bring_up_to_date(SceneBase& scene, const Question& question, Answer& answer,
-                        bool same_cells);
-  // The list of an answer to the question, checked and brought up to date.
-  const std::vector<int>* answer_of(SceneBase& scene, const Question& question, Answer& answer);
+  // The body is the answer's own (the question's, bit for bit), of that id.
+  bool bring_up_to_date(SceneBase& scene, int id, Answer& answer, bool same_cells);
+  // The list of an answer of the body of that id, checked and brought up to
+  // date.
+  const std::vector<int>* answer_of(SceneBase& scene, int id, Answer& answer);
+  // The answer kept for the question the object made `way` when it last got
+  // one, if the object has not changed since; null otherwise.
+  const std::vector<int>* recall_unchanged(SceneBase& scene, const Obj& object, int way);
+  // Notes that the object's question made `way` was just answered by its
+  // body's last answer.
+  void note_made(const SceneBase& scene, const Obj& object, int way);
 
   std::vector<Body> bodies_;
   // Scratch for bring_up_to_date, kept for their buffers.

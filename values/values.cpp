@@ -19,6 +19,7 @@ std::size_t Values::place_of(std::string_view name) {
   if (it == entries_.end() || it->first != name) {
     it = entries_.emplace(it, std::string(name), Value{});
     layout_ = name_layouts::after_insert(layout_, name);
+    writes_.bump();
   }
   return static_cast<std::size_t>(it - entries_.begin());
 }

@@ -1,5 +1,10 @@
 #include "game/rules/landed_block.h"
 
+#ifdef VERTIL_PROBE_CROSS_CHECK
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 #include "game/rules/explosion.h"
 #include "game/rules/mode_rules.h"
 #include "game/rules/piece_control.h"
@@ -70,20 +75,56 @@ int ignite_neighbours(Obj& block) {
   return ignitions;
 }
 
+#ifdef VERTIL_PROBE_CROSS_CHECK
+// What the note stands for, read without creating anything.
+void check_quiet(const Obj& block, bool explodes) {
+  const auto is_zero = [&block](const char* name) {
+    const Value* v = block.find(name);
+    return v != nullptr && v->get_int() == 0 && v->get_real() == 0;
+  };
+  const Value* fall = block.find("action_fallFlag");
+  const bool quiet =
+      is_zero("dead_count") && (!explodes || is_zero("rank")) && is_zero("exploser_flag") &&
+      is_zero("player_timer") && block.find("action_moveCount") != nullptr &&
+      block.find("action_moveCount")->get_real() == 0 && fall != nullptr && fall->get_int() != 1;
+  if (quiet) return;
+  std::fprintf(stderr, "quiet block %d is not quiet\n", block.id());
+  std::abort();
+}
+#endif
+
+template <Mode M>
+bool quiet(const Obj& block) {
+  if (!block.unchanged_since_note(quiet_block_note)) return false;
+#ifdef VERTIL_PROBE_CROSS_CHECK
+  check_quiet(block, ModeRules<M>::explodes);
+#endif
+  return true;
+}
+
 template <Mode M>
 void step_block(Obj& block) {
+  if (quiet<M>(block)) {
+    run_actions_at_rest(block);
+    return;
+  }
+  bool counting = false;
   if constexpr (ModeRules<M>::explodes) {
     const int dead_count = block.get_int(var::dead_count);
     if (dead_count != 0) {
+      counting = true;
       block.set_real(var::dead_dance, tremble(game_kit(block), dead_count));
       if (block.add_int(var::dead_count, 1) >= explode_count) {
         explode<M>(block);
         return;
       }
-    } else if (block.get_int(var::rank) != 0 && block.age() % 2 == 0) {
-      // The heat of a neighbour's explosion wears off; an ignited block
-      // keeps its rank.
-      if (block.add_int(var::rank_count, -1) <= 0) block.set_int(var::rank, 0);
+    } else if (block.get_int(var::rank) != 0) {
+      counting = true;
+      if (block.age() % 2 == 0) {
+        // The heat of a neighbour's explosion wears off; an ignited block
+        // keeps its rank.
+        if (block.add_int(var::rank_count, -1) <= 0) block.set_int(var::rank, 0);
+      }
     }
   }
 
@@ -105,6 +146,13 @@ void step_block(Obj& block) {
   const int stamp = block.get_int(var::player_timer);
   if (stamp != 0 && stamp != game_scene(block).get_int(var::player_timer)) {
     block.set_int(var::player_timer, 0);
+  }
+
+  // The scan's condition read the dead count (0 here) and the flags; the
+  // motion variables are read as the motion step left them.
+  if (!counting && !scan && stamp == 0 && block.get_real(var::action_moveCount) == 0 &&
+      block.get_int(var::action_fallFlag) != 1) {
+    block.note_unchanged(quiet_block_note);
   }
 }
 
@@ -137,10 +185,12 @@ void draw_touched(Obj& block) {
 
 template <Mode M>
 void draw_block(Obj& block) {
+  // Neither touched nor ignited nor heated.
+  const bool plain = quiet<M>(block);
   if constexpr (M == Mode::b) {
     block.draw_shape(game_kit(block).kit_get_color(64, 64, 64), true);
     block.draw_image_rotated();
-    draw_touched(block);
+    if (!plain) draw_touched(block);
     return;
   }
   block.draw_image_rotated();
@@ -150,6 +200,7 @@ void draw_block(Obj& block) {
     glaze.draw_image_rotated();
     reset_blend(block);
   }
+  if (plain) return;
   if (block.get_int(var::dead_count) != 0) {
     // The overlays tremble; the block itself stays put.
     const Point place = block.position();

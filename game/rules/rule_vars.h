@@ -17,6 +17,7 @@ inline constinit const VarName rank_count{"rank_count"};
 inline constinit const VarName exploser_flag{"exploser_flag"};
 inline constinit const VarName player_timer{"player_timer"};
 inline constinit const VarName action_fallFlag{"action_fallFlag"};
+inline constinit const VarName action_moveCount{"action_moveCount"};
 
 // Pieces.
 inline constinit const VarName touch_count{"touch_count"};

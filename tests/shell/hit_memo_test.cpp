@@ -407,5 +407,129 @@ INSTANTIATE_TEST_SUITE_P(
         SupportCase{"lowered_by_two_pixels", [](Loop& s, int o) { s.object(o).move(0, 2); }}),
     [](const ::testing::TestParamInfo<SupportCase>& info) { return std::string(info.param.name); });
 
+// A body that has not changed finds its answer without making its question
+// again (HitMemo::recall_made); any change of the body itself, or its answer
+// given up for other questions, must make it again, and the answer must be
+// the fresh one either way.
+struct MadeCase {
+  const char* name;
+  // Changes the scene around the body (left-top (84, 84), 32 x 32) with a
+  // hittable "block" `other` whose corner overlaps it.
+  std::function<void(Loop& scene, int body, int other)> change;
+  bool made_again;
+};
+
+void PrintTo(const MadeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HitMemoMade : public HitMemoTest, public ::testing::WithParamInterface<MadeCase> {};
+
+TEST_P(HitMemoMade, UnchangedBodyAsksWithoutMakingItsQuestion) {
+  const MadeCase& c = GetParam();
+  const int body = put_square("player", 84, 84);
+  const int other = put_square("block", 112, 112);
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+
+  int made = 0;
+  const auto ask = [&]() -> std::vector<int> {
+    Obj& asker = scene.object(body);
+    const std::vector<int>* hits =
+        probe_cache(scene).hits().recall_made(scene, asker, 3, [&asker, &made] {
+          ++made;
+          return HitMemo::question_of(asker, any_label, 1);
+        });
+    return hits == nullptr ? std::vector<int>{-1} : *hits;
+  };
+  ASSERT_EQ(ask(), (std::vector<int>{other}));
+  ASSERT_EQ(made, 1);
+  ASSERT_EQ(ask(), (std::vector<int>{other}));
+  ASSERT_EQ(made, 1) << "the second time the question is not made";
+
+  c.change(scene, body, other);
+  const std::vector<int> after = ask();
+  EXPECT_EQ(made, c.made_again ? 2 : 1);
+  // Not kept (-1) or the answer a probe gives now.
+  if (after != std::vector<int>{-1}) {
+    EXPECT_EQ(after, fresh_hits(body, any_label, 1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HitMemoMade,
+    ::testing::Values(
+        MadeCase{"nothing_changed", [](Loop&, int, int) {}, false},
+        MadeCase{"variables_and_age_changed",
+                 [](Loop& s, int b, int) {
+                   s.object(b).set_int("action_fallFlag", 1);
+                   s.object(b).add_age(5);
+                 },
+                 false},
+        MadeCase{"neighbour_moved_away",
+                 [](Loop& s, int, int o) {
+                   move_to(s.object(o), 200, 200);
+                   s.object(o).update_partition();
+                 },
+                 false},
+        MadeCase{"moved", [](Loop& s, int b, int) { s.object(b).move(-10, -10); }, true},
+        MadeCase{"moved_and_back",
+                 [](Loop& s, int b, int) {
+                   s.object(b).move(-10, -10);
+                   s.object(b).move(10, 10);
+                 },
+                 true},
+        MadeCase{"shrunk", [](Loop& s, int b, int) { s.object(b).set_scale(0.5); }, true},
+        MadeCase{"turned", [](Loop& s, int b, int) { s.object(b).set_angle(45); }, true},
+        MadeCase{"reshaped", [](Loop& s, int b, int) { s.object(b).set_shape(1); }, true},
+        MadeCase{"narrowed", [](Loop& s, int b, int) { s.object(b).set_width(8); }, true},
+        MadeCase{"assigned_a_copy_of_itself",
+                 [](Loop& s, int b, int) {
+                   const Obj copy = s.object(b);
+                   s.object(b) = copy;
+                 },
+                 true},
+        MadeCase{"answer_given_up_for_other_questions",
+                 [](Loop& s, int b, int) {
+                   // One new question more than the body keeps answers.
+                   Simulate probe(s.object(b));
+                   for (int k = 1; k <= 7; ++k) {
+                     probe.try_at(Point(100 + k, 100), any_label, 1);
+                   }
+                 },
+                 true}),
+    [](const ::testing::TestParamInfo<MadeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HitMemoTest, ACopyOfABodyAlwaysMakesItsQuestion) {
+  const int body = put_square("player", 84, 84);
+  const int other = put_square("block", 112, 112);
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  ASSERT_EQ(remembered_hits(body, any_label, 1), (std::vector<int>{other}));
+  int made = 0;
+  HitMemo& memo = probe_cache(scene).hits();
+  const auto ask = [&](const Obj& asker) {
+    return memo.recall_made(scene, asker, 3, [&asker, &made] {
+      ++made;
+      return HitMemo::question_of(asker, any_label, 1);
+    });
+  };
+  // Outside the table a count may come back at an address another object
+  // had, so the question is made every time.
+  for (int round = 1; round <= 2; ++round) {
+    const Obj copy = scene.object(body);
+    const std::vector<int>* hits = ask(copy);
+    ASSERT_NE(hits, nullptr);
+    EXPECT_EQ(*hits, (std::vector<int>{other}));
+    EXPECT_EQ(made, round);
+  }
+  // A copy moved after it asked, at the same address and with the count
+  // any copy moved once has, asks another question.
+  Obj copy = scene.object(body);
+  ASSERT_NE(ask(copy), nullptr);
+  copy.move(-10, -10);
+  EXPECT_EQ(ask(copy), nullptr) << "a question never asked before is not kept";
+  EXPECT_EQ(made, 4);
+}
+
 }  // namespace
 }  // namespace vertil

@@ -244,5 +244,139 @@ TEST(ModeBTest, TouchingBlocksNeverIgniteAndTheLevelStays) {
   EXPECT_EQ(game.piece()->cell(), 9) << "mode B pieces have one colour";
 }
 
+// A block whose last step found nothing to count only checks its support
+// and draws its picture while none of its variables is written. Whatever
+// another object then does to it, the game must go exactly as in a game in
+// which the note is dropped before every step and every draw (a variable
+// written with its own value), so that each block steps and draws in full.
+struct QuietCase {
+  const char* name;
+  // Done to the target block (resting on `support`) after the pile settled.
+  void (*act)(Loop& scene, int target, int support);
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Writes one variable of every block with its own value.
+void drop_notes(ModeFixture& game) {
+  for (Obj* o : game.live("block")) {
+    const Value* flag = o->find("action_fallFlag");
+    if (flag != nullptr && flag->kind() == Value::integer) {
+      o->set_int("action_fallFlag", flag->get_int());
+    }
+  }
+}
+
+// One frame of the fixture's loop, the notes dropped before the draw and
+// before the step when asked.
+void frame_dropping(ModeFixture& game, bool drop) {
+  Loop& s = game.scene();
+  s.flush();
+  s.sample_input();
+  game.kit.kit_clear_screen();
+  if (drop) drop_notes(game);
+  s.draw_window();
+  game.kit.kit_flip_screen();
+  if (drop) drop_notes(game);
+  s.step();
+  s.end_frame();
+}
+
+std::string drawn(const HeadlessKit& kit) {
+  std::string out;
+  for (const HeadlessKit::DrawCall& c : kit.draw_calls()) {
+    out += std::to_string(static_cast<int>(c.op)) + ":" + std::to_string(c.handle);
+    for (int a : c.args) out += " " + std::to_string(a);
+    out += " " + std::to_string(c.scale) + " " + std::to_string(c.angle) + " " +
+           std::to_string(c.blend_mode) + "/" + std::to_string(c.blend_level) + " " + c.text + "\n";
+  }
+  return out;
+}
+
+// Every object of the table as the state dumps see it: flags, geometry and
+// variables.
+std::string table_state(Loop& scene) {
+  std::string out;
+  for (int id = 0; id < scene.id(); ++id) {
+    const Obj& o = scene.object(id);
+    out += std::to_string(id) + (o.ended() ? " ended " : " ") + o.label() + " " +
+           std::to_string(o.x()) + "," + std::to_string(o.y()) + " " + std::to_string(o.cell()) +
+           "\n";
+    for (const auto& [name, v] : o.entries()) {
+      out += "  " + name + "=" + std::to_string(v.kind()) + "/" + std::to_string(v.get_int()) +
+             "/" + std::to_string(v.get_real()) + "\n";
+    }
+  }
+  return out;
+}
+
+class QuietBlockTest : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(QuietBlockTest, GoesAsABlockSteppedInFull) {
+  ModeFixture quiet(mode_a_scene);
+  ModeFixture full(mode_a_scene);
+  int target = -1;
+  int support = -1;
+  for (ModeFixture* game : {&quiet, &full}) {
+    // Colours apart, so nothing ignites by itself.
+    support = game->add_block(block_callback<Mode::a>, square32, 1, 64, floor_row);
+    game->add_block(block_callback<Mode::a>, square32, 2, 96, floor_row);
+    target = game->add_block(block_callback<Mode::a>, square32, 3, 64, floor_row - 32);
+    game->add_block(block_callback<Mode::a>, square32, 4, 96, floor_row - 32);
+    game->kit.set_recording(true);
+  }
+  for (int f = 0; f < 20; ++f) {
+    frame_dropping(quiet, false);
+    frame_dropping(full, true);
+  }
+  ASSERT_TRUE(quiet.scene().object(target).unchanged_since_note(quiet_block_note))
+      << "the settled block is quiet";
+
+  GetParam().act(quiet.scene(), target, support);
+  GetParam().act(full.scene(), target, support);
+  for (int f = 0; f < 150; ++f) {
+    frame_dropping(quiet, false);
+    frame_dropping(full, true);
+    ASSERT_EQ(table_state(quiet.scene()), table_state(full.scene())) << "frame " << f;
+  }
+  EXPECT_EQ(drawn(quiet.kit), drawn(full.kit));
+  EXPECT_EQ(quiet.sounds_played(), full.sounds_played());
+  EXPECT_EQ(quiet.get_int("score"), full.get_int("score"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuietBlockTest,
+    ::testing::Values(
+        QuietCase{"LeftAlone", [](Loop&, int, int) {}},
+        QuietCase{"Touched",
+                  [](Loop& s, int t, int) {
+                    s.object(t).set_int("player_timer", s.get_int("player_timer") + 3);
+                  }},
+        QuietCase{"Heated",
+                  [](Loop& s, int t, int) {
+                    s.object(t).set_int("rank", 2);
+                    s.object(t).set_int("rank_count", 40);
+                  }},
+        QuietCase{"Ignited", [](Loop& s, int t, int) { s.object(t).set_int("dead_count", 1); }},
+        QuietCase{"AskedToScan",
+                  [](Loop& s, int t, int) { s.object(t).set_int("exploser_flag", 1); }},
+        QuietCase{"PushedRight",
+                  [](Loop& s, int t, int) { s.object(t).set_real("action_moveCount", 3); }},
+        QuietCase{"Lifted",
+                  [](Loop& s, int t, int) {
+                    s.object(t).move(0, -20);
+                    s.object(t).set_int("action_fallFlag", 1);
+                    s.object(t).set_real("action_fallCount", 0);
+                  }},
+        QuietCase{"SupportDestroyed", [](Loop& s, int, int b) { s.destroy_object_at(b); }},
+        QuietCase{"RecolouredLikeItsNeighbourAndScanning",
+                  [](Loop& s, int t, int) {
+                    s.object(t).set_cell(4);
+                    s.object(t).set_int("exploser_flag", 1);
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vertil::testing

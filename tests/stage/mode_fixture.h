@@ -28,7 +28,10 @@ class DataDirectory {
   DataDirectory() {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("vertil-stage-") + info->test_suite_name() + "-" + info->name();
+    // Numbered, so that a test may run two games side by side.
+    static int made = 0;
+    std::string name = std::string("vertil-stage-") + info->test_suite_name() + "-" + info->name() +
+                       "-" + std::to_string(++made);
     for (char& c : name) {
       if (c == '/') c = '_';
     }

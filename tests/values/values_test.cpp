@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -309,6 +310,108 @@ TEST(ValuesTest, OneRememberedNameAlternatingBetweenLayoutsStaysRight) {
       EXPECT_EQ(t.find("rank")->get_int(), expected + 1);
     }
   }
+}
+
+// A rule that noted a table's values takes them as known while the note
+// holds: every change of the table must end it, and reads must not.
+struct NoteCase {
+  const char* label;
+  void (*change)(Values& table);
+  bool note_holds;
+};
+
+const VarName noted_rank{"rank"};
+
+const NoteCase note_cases[] = {
+    {"NothingDone", [](Values&) {}, true},
+    {"ReadsOfNamesThere",
+     [](Values& t) {
+       (void)t.get_int("rank");
+       (void)t.get_real("a");
+       (void)t.get_text("z");
+       (void)t.get_int2("z");
+       (void)t.get_point("a");
+       (void)t.get_text2("rank");
+       (void)t.get_int(noted_rank);
+       (void)t.get_real(noted_rank);
+       (void)t.find("rank");
+       (void)t.has("absent");
+     },
+     true},
+    {"CopiedOut", [](Values& t) { Values copy = t; }, true},
+    {"ReadOfAnAbsentNameInsertsIt", [](Values& t) { (void)t.get_int("b"); }, false},
+    {"SetIntToTheSameValue", [](Values& t) { t.set_int("rank", t.get_int("rank")); }, false},
+    {"AddIntOfZero", [](Values& t) { t.add_int("rank", 0); }, false},
+    {"SetReal", [](Values& t) { t.set_real("a", 1.5); }, false},
+    {"AddReal", [](Values& t) { t.add_real("a", 0.5); }, false},
+    {"SetText", [](Values& t) { t.set_text("z", "text"); }, false},
+    {"SetInt2", [](Values& t) { t.set_int2("z", 2); }, false},
+    {"SetPoint", [](Values& t) { t.set_point("z", Point(1, 2)); }, false},
+    {"SetText2", [](Values& t) { t.set_text2("z", "second"); }, false},
+    {"SetIntThroughAKeptName", [](Values& t) { t.set_int(noted_rank, 20); }, false},
+    {"AddIntThroughAKeptName", [](Values& t) { t.add_int(noted_rank, 0); }, false},
+    {"SetRealThroughAKeptName", [](Values& t) { t.set_real(noted_rank, 0); }, false},
+    {"AddRealThroughAKeptName", [](Values& t) { t.add_real(noted_rank, 0); }, false},
+    {"Cleared", [](Values& t) { t.clear(); }, false},
+    {"AssignedFromACopyOfItself",
+     [](Values& t) {
+       const Values copy = t;
+       t = copy;
+     },
+     false},
+    {"AssignedFromAnotherNotedTable",
+     [](Values& t) {
+       Values other = table_of({"a", "rank", "z"});
+       other.note_unchanged(7);
+       t = other;
+     },
+     false},
+    {"MovedIntoFromACopyOfItself",
+     [](Values& t) {
+       Values copy = t;
+       t = std::move(copy);
+     },
+     false},
+    {"MovedFrom", [](Values& t) { Values taker(std::move(t)); }, false},
+};
+
+class NoteTest : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(NoteTest, HoldsUntilTheTableChanges) {
+  Values table = table_of({"a", "rank", "z"});
+  table.note_unchanged(7);
+  ASSERT_TRUE(table.unchanged_since_note(7));
+  ASSERT_FALSE(table.unchanged_since_note(8)) << "another rule's tag";
+  const std::uint64_t writes = table.writes();
+  GetParam().change(table);
+  EXPECT_EQ(table.unchanged_since_note(7), GetParam().note_holds);
+  EXPECT_EQ(table.writes() == writes, GetParam().note_holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, NoteTest, ::testing::ValuesIn(note_cases),
+                         [](const ::testing::TestParamInfo<NoteCase>& info) {
+                           return info.param.label;
+                         });
+
+TEST(ValuesTest, ANoteTravelsWithTheValuesItWasMadeOf) {
+  EXPECT_FALSE(Values().unchanged_since_note(0)) << "no note before one is made";
+  Values table = table_of({"a", "rank"});
+  table.note_unchanged(3);
+  Values copy = table;
+  EXPECT_TRUE(copy.unchanged_since_note(3));
+  copy.set_int("rank", 5);
+  EXPECT_FALSE(copy.unchanged_since_note(3));
+  EXPECT_TRUE(table.unchanged_since_note(3)) << "the copy's write is not the source's";
+  Values taker(std::move(table));
+  EXPECT_TRUE(taker.unchanged_since_note(3));
+  EXPECT_EQ(taker.get_int("rank"), 20);
+  // A table assigned over never shows a count it showed before, so an old
+  // note made of it cannot come back.
+  Values target = table_of({"a"});
+  const std::uint64_t before = target.writes();
+  target = taker;
+  EXPECT_GT(target.writes(), before);
+  EXPECT_GT(target.writes(), taker.writes());
 }
 
 }  // namespace

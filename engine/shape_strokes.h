@@ -37,4 +37,9 @@ ShapeStrokes shape_strokes(const Box& box, int shape, bool fill);
 // Makes the kit calls of the strokes in that colour; nothing for `nothing`.
 void draw_strokes(Kit& kit, const ShapeStrokes& strokes, int colour);
 
+// draw_strokes(kit, shape_strokes(box, shape, fill), colour), with an
+// unturned rectangle (every block of a minimap) drawn without building its
+// strokes first.
+void draw_shape_strokes(Kit& kit, const Box& box, int shape, bool fill, int colour);
+
 }  // namespace vertil

@@ -39,7 +39,9 @@ Loop& Cwindow::scene() {
 }
 
 void Cwindow::call_placed(Obj& member, Callback f) {
-  if (!(member.follow_view() && follow_view())) {
+  // The window's own flag first: most windows do not clip, and then the
+  // member is not asked.
+  if (!(clip_ && member.follow_view())) {
     Obj::call_placed(member, f);
     return;
   }

@@ -1,7 +1,6 @@
 #include "engine/shape_strokes.h"
 
 #include "geometry/poly.h"
-#include "platform/kit.h"
 
 namespace vertil {
 
@@ -89,25 +88,8 @@ void draw_strokes(Kit& kit, const ShapeStrokes& s, int colour) {
   }
 }
 
-namespace {
-
-// Out of line, so that the rectangle's way does not pay for the frame of an
-// outline built on the stack.
-[[gnu::noinline]] void draw_built_strokes(Kit& kit, const Box& box, int shape, bool fill,
-                                          int colour) {
+void draw_built_strokes(Kit& kit, const Box& box, int shape, bool fill, int colour) {
   draw_strokes(kit, shape_strokes(box, shape, fill), colour);
-}
-
-}  // namespace
-
-void draw_shape_strokes(Kit& kit, const Box& box, int shape, bool fill, int colour) {
-  if (shape == 0 && box.angle == 0) {
-    // As shape_strokes' first case.
-    kit.kit_draw_box(trunc(box.left()), trunc(box.top()), trunc(box.right()), trunc(box.bottom()),
-                     colour, fill ? 1 : 0);
-    return;
-  }
-  draw_built_strokes(kit, box, shape, fill, colour);
 }
 
 }  // namespace vertil

@@ -265,17 +265,18 @@ int HeadlessKit::kit_draw_image(int x, int y, int handle, int transparent) {
 int HeadlessKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int handle,
                                         int transparent, int mirrored) {
   if (!has_image(handle)) return -1;
-  if (recording_) record_image_rotated(x, y, scale, angle, handle, transparent, mirrored);
-  return 0;
+  if (!recording_) return 0;
+  return record_image_rotated(x, y, scale, angle, handle, transparent, mirrored);
 }
 
-void HeadlessKit::record_image_rotated(int x, int y, double scale, double angle, int handle,
-                                       int transparent, int mirrored) {
+int HeadlessKit::record_image_rotated(int x, int y, double scale, double angle, int handle,
+                                      int transparent, int mirrored) {
   DrawCall call = make_call(DrawOp::image_rotated, handle);
   call.args = {x, y, transparent, mirrored};
   call.scale = scale;
   call.angle = angle;
   record(std::move(call));
+  return 0;
 }
 
 int HeadlessKit::kit_draw_image_quad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,

@@ -228,7 +228,8 @@ class HeadlessKit final : public Kit {
 
  private:
   void take_in_presses();
-  struct Image {
+  // Sixteen bytes, so that a handle's place is a shift away.
+  struct alignas(16) Image {
     int width = 0;
     int height = 0;
     bool loaded = false;
@@ -240,8 +241,9 @@ class HeadlessKit final : public Kit {
   void record(DrawCall&& call);
   // Out of line: every block draws a turned picture every frame, and with
   // recording off the call must not pay for building a record.
-  [[gnu::noinline]] void record_image_rotated(int x, int y, double scale, double angle, int handle,
-                                              int transparent, int mirrored);
+  // Returns 0, as the call it records.
+  [[gnu::noinline]] int record_image_rotated(int x, int y, double scale, double angle, int handle,
+                                             int transparent, int mirrored);
   DrawCall make_call(DrawOp op, int handle) const;
   // Every drawing of a picture asks this first: a look at one place.
   bool has_image(int handle) const {

@@ -129,16 +129,10 @@ void draw_clock(Obj& block) {
   clock.draw_image_rotated();
 }
 
-// Out of line, so that the check below, made for every block every frame,
-// goes without the frame of an object built on the stack.
-[[gnu::noinline]] void draw_touched_overlay(Obj& block) {
+void draw_touched(Obj& block) {
+  if (block.get_int(var::player_timer) == 0) return;
   Obj touched = cell_overlay(block, piece_cell::touched);
   touched.draw_image_rotated();
-}
-
-inline void draw_touched(Obj& block) {
-  if (block.get_int(var::player_timer) == 0) return;
-  draw_touched_overlay(block);
 }
 
 template <Mode M>

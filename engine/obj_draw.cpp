@@ -91,7 +91,7 @@ void Obj::draw_image_with(Graphs& images) {
                                    trunc(corners[1].real()), trunc(corners[1].imag()),
                                    trunc(corners[2].real()), trunc(corners[2].imag()),
                                    trunc(corners[3].real()), trunc(corners[3].imag()),
-                                   picture_in(images).handle(cell_), transparent_ ? 1 : 0);
+                                   picture_in(images).cell_handle(cell_), transparent_ ? 1 : 0);
 }
 
 void Obj::draw_image() {
@@ -100,7 +100,7 @@ void Obj::draw_image() {
 
 void Obj::draw_image_rotated_on(Kit& kit, Graphs& images) {
   kit.kit_draw_image_rotated(trunc(x()), trunc(y()), scale_, deg_to_rad(angle_),
-                             picture_in(images).handle(cell_), transparent_ ? 1 : 0,
+                             picture_in(images).cell_handle(cell_), transparent_ ? 1 : 0,
                              mirrored_ ? 1 : 0);
 }
 

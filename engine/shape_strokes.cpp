@@ -1,7 +1,6 @@
 #include "engine/shape_strokes.h"
 
 #include "geometry/poly.h"
-#include "platform/kit.h"
 
 namespace vertil {
 
@@ -87,6 +86,10 @@ void draw_strokes(Kit& kit, const ShapeStrokes& s, int colour) {
       kit.kit_draw_triangle(v[0], v[1], v[2], v[3], v[4], v[5], colour, filled);
       return;
   }
+}
+
+void draw_built_strokes(Kit& kit, const Box& box, int shape, bool fill, int colour) {
+  draw_strokes(kit, shape_strokes(box, shape, fill), colour);
 }
 
 }  // namespace vertil

@@ -7,10 +7,9 @@
 #include <array>
 
 #include "geometry/box.h"
+#include "platform/kit.h"
 
 namespace vertil {
-
-class Kit;
 
 struct ShapeStrokes {
   enum Kind {
@@ -36,5 +35,21 @@ ShapeStrokes shape_strokes(const Box& box, int shape, bool fill);
 
 // Makes the kit calls of the strokes in that colour; nothing for `nothing`.
 void draw_strokes(Kit& kit, const ShapeStrokes& strokes, int colour);
+
+// draw_strokes(kit, shape_strokes(box, shape, fill), colour).
+void draw_built_strokes(Kit& kit, const Box& box, int shape, bool fill, int colour);
+
+// The same calls, with an unturned rectangle (every block of a minimap)
+// drawn in place, without building its strokes first: as shape_strokes'
+// first case, the edges truncated toward zero.
+inline void draw_shape_strokes(Kit& kit, const Box& box, int shape, bool fill, int colour) {
+  if (shape == 0 && box.angle == 0) {
+    kit.kit_draw_box(static_cast<int>(box.left()), static_cast<int>(box.top()),
+                     static_cast<int>(box.right()), static_cast<int>(box.bottom()), colour,
+                     fill ? 1 : 0);
+    return;
+  }
+  draw_built_strokes(kit, box, shape, fill, colour);
+}
 
 }  // namespace vertil

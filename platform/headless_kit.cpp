@@ -207,7 +207,7 @@ int HeadlessKit::kit_load_image(const std::string& path, int) {
   Image image;
   if (!read_image_size(path, image.width, image.height)) return -1;
   const int handle = next_image_++;
-  images_.emplace(handle, image);
+  add_image(handle, image);
   return handle;
 }
 
@@ -224,21 +224,30 @@ int HeadlessKit::kit_load_div_image(const std::string& path, int count, int colu
   if (columns_needed * cell_width > width || rows_needed * cell_height > height) return -1;
   for (int i = 0; i < count; ++i) {
     handles[i] = next_image_++;
-    images_.emplace(handles[i], Image{cell_width, cell_height});
+    add_image(handles[i], Image{cell_width, cell_height});
   }
   return 0;
 }
 
+void HeadlessKit::add_image(int handle, Image image) {
+  const auto place = static_cast<std::size_t>(handle);
+  if (place >= images_.size()) images_.resize(place + 1);
+  image.loaded = true;
+  images_[place] = image;
+}
+
 int HeadlessKit::kit_get_image_size(int handle, int& width, int& height) {
-  const auto it = images_.find(handle);
-  if (it == images_.end()) return -1;
-  width = it->second.width;
-  height = it->second.height;
+  if (!has_image(handle)) return -1;
+  const Image& image = images_[static_cast<std::size_t>(handle)];
+  width = image.width;
+  height = image.height;
   return 0;
 }
 
 int HeadlessKit::kit_delete_image(int handle, int) {
-  return images_.erase(handle) != 0 ? 0 : -1;
+  if (!has_image(handle)) return -1;
+  images_[static_cast<std::size_t>(handle)].loaded = false;
+  return 0;
 }
 
 // --- drawing ------------------------------------------------------------------
@@ -256,13 +265,17 @@ int HeadlessKit::kit_draw_image(int x, int y, int handle, int transparent) {
 int HeadlessKit::kit_draw_image_rotated(int x, int y, double scale, double angle, int handle,
                                         int transparent, int mirrored) {
   if (!has_image(handle)) return -1;
-  if (recording_) {
-    DrawCall call = make_call(DrawOp::image_rotated, handle);
-    call.args = {x, y, transparent, mirrored};
-    call.scale = scale;
-    call.angle = angle;
-    record(std::move(call));
-  }
+  if (!recording_) return 0;
+  return record_image_rotated(x, y, scale, angle, handle, transparent, mirrored);
+}
+
+int HeadlessKit::record_image_rotated(int x, int y, double scale, double angle, int handle,
+                                      int transparent, int mirrored) {
+  DrawCall call = make_call(DrawOp::image_rotated, handle);
+  call.args = {x, y, transparent, mirrored};
+  call.scale = scale;
+  call.angle = angle;
+  record(std::move(call));
   return 0;
 }
 

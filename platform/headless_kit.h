@@ -228,17 +228,29 @@ class HeadlessKit final : public Kit {
 
  private:
   void take_in_presses();
-  struct Image {
+  // Sixteen bytes, so that a handle's place is a shift away.
+  struct alignas(16) Image {
     int width = 0;
     int height = 0;
+    bool loaded = false;
   };
   struct Font {
     int size = 0;
   };
 
   void record(DrawCall&& call);
+  // Out of line: every block draws a turned picture every frame, and with
+  // recording off the call must not pay for building a record.
+  // Returns 0, as the call it records.
+  [[gnu::noinline]] int record_image_rotated(int x, int y, double scale, double angle, int handle,
+                                             int transparent, int mirrored);
   DrawCall make_call(DrawOp op, int handle) const;
-  bool has_image(int handle) const { return images_.count(handle) != 0; }
+  // Every drawing of a picture asks this first: a look at one place.
+  bool has_image(int handle) const {
+    return handle >= 0 && static_cast<std::size_t>(handle) < images_.size() &&
+           images_[static_cast<std::size_t>(handle)].loaded;
+  }
+  void add_image(int handle, Image image);
 
   // clock and input
   int now_ms_ = 0;
@@ -277,7 +289,9 @@ class HeadlessKit final : public Kit {
   ClipArea clip_;
   int trans_color_ = 0x00FF00;
 
-  std::map<int, Image> images_;
+  // Indexed by handle. Handles are handed out in rising order from 1 and
+  // never reused, so the table is no longer than the number of loads.
+  std::vector<Image> images_;
   int next_image_ = 1;
   std::map<int, Font> fonts_;
   int next_font_ = 1;

@@ -35,6 +35,12 @@ class DivGraph {
   virtual Graph* cell_ref(int i);
   // -1 for an invalid cell.
   virtual int handle(int i) const;
+  // The same answer as handle(i), worked out in place: drawers ask it for
+  // every picture of every frame. (Nothing derives from these classes, so
+  // the virtual calls would only ever reach these same bodies.)
+  int cell_handle(int i) const {
+    return i >= 0 && i < count_ ? cells_[static_cast<std::size_t>(i)].Graph::handle() : -1;
+  }
   // 0 for an invalid cell.
   virtual int width(int i) const;
   virtual int height(int i) const;

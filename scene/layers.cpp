@@ -11,18 +11,25 @@ template <typename Visit>
 void Layer::walk(Visit visit) {
   std::size_t i = 0;
   while (i < ids_.size()) {
-    const int id = ids_.ids()[i];
-    if (objects_.size() != ids_.size()) objects_.assign(ids_.size(), nullptr);
-    if (objects_[i] == nullptr) objects_[i] = &scene_->object(id);
+    // Every change of the set, of the places or of the scene moves changes_
+    // on, so while it stands still the ids and places read here hold, and a
+    // member costs a load, a test and the call.
+    const std::size_t n = ids_.size();
+    if (objects_.size() != n) objects_.assign(n, nullptr);
+    const int* const ids = ids_.ids().data();
+    Obj** const objects = objects_.data();
     const std::uint64_t before = changes_;
-    visit(*objects_[i]);
-    if (changes_ == before) {
-      ++i;
-    } else {
-      // The set changed under the callback: on from the next id after.
-      const std::vector<int>& ids = ids_.ids();
-      i = static_cast<std::size_t>(std::upper_bound(ids.begin(), ids.end(), id) - ids.begin());
+    int id = -1;
+    for (; i < n; ++i) {
+      id = ids[i];
+      if (objects[i] == nullptr) objects[i] = &scene_->object(id);
+      visit(*objects[i]);
+      if (changes_ != before) break;
     }
+    if (i == n) return;
+    // The set changed under the callback: on from the next id after.
+    const std::vector<int>& now = ids_.ids();
+    i = static_cast<std::size_t>(std::upper_bound(now.begin(), now.end(), id) - now.begin());
   }
 }
 

@@ -39,10 +39,20 @@ Loop& Cwindow::scene() {
 }
 
 void Cwindow::call_placed(Obj& member, Callback f) {
-  if (!(member.follow_view() && follow_view())) {
+  // The window's own flag first: most windows do not clip, and then the
+  // member is not asked and the plain way is taken without a frame here.
+  if (!clip_) {
     Obj::call_placed(member, f);
     return;
   }
+  if (member.follow_view()) {
+    call_through_view(member, f);
+    return;
+  }
+  Obj::call_placed(member, f);
+}
+
+void Cwindow::call_through_view(Obj& member, Callback f) {
   if (!view_.overlaps_box(member)) return;
   scene().kit().kit_set_draw_area(static_cast<int>(left()), static_cast<int>(top()),
                                   static_cast<int>(left() + width()),

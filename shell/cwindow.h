@@ -54,6 +54,8 @@ class Cwindow : public Obj {
   void call_placed(Obj& member, Callback f) override;
 
  private:
+  // call_placed's way through the view, for a clipping window.
+  [[gnu::noinline]] void call_through_view(Obj& member, Callback f);
   Loop& scene();
 
   std::string name_;

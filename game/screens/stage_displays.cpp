@@ -57,7 +57,7 @@ void stagemini_window(Obj& window) {
                    o.scale() * mini_scale,
                    o.angle(),
                    o.shape()};
-    draw_strokes(kit, shape_strokes(mini, mini.shape, block), colour);
+    draw_shape_strokes(kit, mini, mini.shape, block, colour);
   }
   if constexpr (M == Mode::b) {
     scene.set_real("block_area", area);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "test_images.h"
 
@@ -171,6 +174,134 @@ TEST_F(HeadlessKitImages, SizesComeFromTheFile) {
   EXPECT_EQ(kit_.kit_delete_image(handle, 0), 0);
   EXPECT_EQ(kit_.kit_draw_image(0, 0, handle, 1), -1);
   EXPECT_EQ(kit_.kit_get_image_size(handle, w, h), -1);
+}
+
+// What the kit knows of a handle, asked every way a handle is asked: its
+// size, the three picture draws (and whether they were recorded), and at
+// last its deletion.
+struct ImageTableCase {
+  const char* name;
+  // Loads, deletes and ends as the case needs; returns the handle to ask about.
+  int (*make)(HeadlessKit& kit, const std::string& sheet);
+  bool present;
+  int width;
+  int height;
+};
+
+int cut_sheet(HeadlessKit& kit, const std::string& sheet, std::vector<int>& handles) {
+  handles.assign(6, -1);
+  return kit.kit_load_div_image(sheet, 6, 3, 2, 32, 32, handles.data(), 0);
+}
+
+const ImageTableCase image_table_cases[] = {
+    {"loaded picture",
+     [](HeadlessKit& kit, const std::string& sheet) { return kit.kit_load_image(sheet, 0); }, true,
+     96, 64},
+    {"cell of a cut picture",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       std::vector<int> cells;
+       cut_sheet(kit, sheet, cells);
+       return cells[4];
+     },
+     true, 32, 32},
+    {"deleted picture",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       const int h = kit.kit_load_image(sheet, 0);
+       kit.kit_delete_image(h, 0);
+       return h;
+     },
+     false, 0, 0},
+    {"cell beside a deleted one",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       std::vector<int> cells;
+       cut_sheet(kit, sheet, cells);
+       kit.kit_delete_image(cells[2], 0);
+       return cells[3];
+     },
+     true, 32, 32},
+    {"deleted cell",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       std::vector<int> cells;
+       cut_sheet(kit, sheet, cells);
+       kit.kit_delete_image(cells[2], 0);
+       return cells[2];
+     },
+     false, 0, 0},
+    {"picture of an ended kit",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       const int h = kit.kit_load_image(sheet, 0);
+       kit.kit_end();
+       return h;
+     },
+     false, 0, 0},
+    {"picture loaded after the kit ended",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       kit.kit_load_image(sheet, 0);
+       kit.kit_end();
+       std::vector<int> cells;
+       cut_sheet(kit, sheet, cells);
+       return cells[5];
+     },
+     true, 32, 32},
+    {"handle zero",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       kit.kit_load_image(sheet, 0);
+       return 0;
+     },
+     false, 0, 0},
+    {"negative handle",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       kit.kit_load_image(sheet, 0);
+       return -3;
+     },
+     false, 0, 0},
+    {"one past the last handed out",
+     [](HeadlessKit& kit, const std::string& sheet) { return kit.kit_load_image(sheet, 0) + 1; },
+     false, 0, 0},
+    {"far past the last handed out",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       kit.kit_load_image(sheet, 0);
+       return 1 << 30;
+     },
+     false, 0, 0},
+    {"a load that failed",
+     [](HeadlessKit& kit, const std::string& sheet) {
+       kit.kit_load_image(sheet, 0);
+       return kit.kit_load_image(sheet + ".absent", 0);
+     },
+     false, 0, 0},
+};
+
+TEST_F(HeadlessKitImages, EveryWayOfAskingAgreesOnWhatAHandleHolds) {
+  for (const ImageTableCase& c : image_table_cases) {
+    HeadlessKit kit;
+    const int handle = c.make(kit, dir_.file("sheet.bmp"));
+    const int drawn = c.present ? 0 : -1;
+    int w = -1;
+    int h = -1;
+    EXPECT_EQ(kit.kit_get_image_size(handle, w, h), drawn) << c.name;
+    if (c.present) {
+      EXPECT_EQ(w, c.width) << c.name;
+      EXPECT_EQ(h, c.height) << c.name;
+    }
+    kit.clear_records();
+    EXPECT_EQ(kit.kit_draw_image(1, 2, handle, 1), drawn) << c.name;
+    EXPECT_EQ(kit.kit_draw_image_rotated(3, 4, 1.5, 0.25, handle, 0, 1), drawn) << c.name;
+    EXPECT_EQ(kit.kit_draw_image_quad(0, 0, 8, 0, 8, 8, 0, 8, handle, 1), drawn) << c.name;
+    ASSERT_EQ(kit.draw_calls().size(), c.present ? 3U : 0U) << c.name;
+    if (c.present) {
+      const HeadlessKit::DrawCall& turned = kit.draw_calls()[1];
+      EXPECT_EQ(turned.op, HeadlessKit::DrawOp::image_rotated) << c.name;
+      EXPECT_EQ(turned.handle, handle) << c.name;
+      EXPECT_EQ(turned.args, (std::array<int, 9>{3, 4, 0, 1})) << c.name;
+      EXPECT_EQ(turned.scale, 1.5) << c.name;
+      EXPECT_EQ(turned.angle, 0.25) << c.name;
+    }
+    EXPECT_EQ(kit.kit_delete_image(handle, 0), drawn) << c.name;
+    // Deleted now, whatever it was.
+    EXPECT_EQ(kit.kit_delete_image(handle, 0), -1) << c.name;
+    EXPECT_EQ(kit.kit_get_image_size(handle, w, h), -1) << c.name;
+  }
 }
 
 struct DivCase {

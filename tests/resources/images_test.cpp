@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/headless_kit.h"
 #include "resources/div_graph.h"
@@ -144,6 +146,53 @@ TEST(DivGraphTest, ReleaseAllEmptiesTheEntryAndFreesTheKitImages) {
   EXPECT_EQ(image.count(), 0);
   EXPECT_EQ(image.handle(0), -1);
   EXPECT_NE(kit.kit_get_image_size(handle, w, h), 0);
+}
+
+// The drawers' handle lookup, which reads the cells in place, against the
+// plain one, for every cell number near and past each end, in every state an
+// entry can be in.
+TEST(DivGraphTest, CellHandleAnswersAsHandleInEveryState) {
+  TempDir dir("cellhandle");
+  const std::string six = dir.file("six.png");
+  const std::string two = dir.file("two.png");
+  write_png(six, 3 * 16, 2 * 16);
+  write_png(two, 2 * 16, 16);
+  HeadlessKit kit;
+
+  struct State {
+    const char* name;
+    DivGraph graph;
+  };
+  std::vector<State> states;
+  states.push_back({"never loaded", DivGraph()});
+  DivGraph loaded;
+  ASSERT_EQ(loaded.load_auto(kit, six, 16, 16), 0);
+  states.push_back({"six cells", loaded});
+  // A second load counts only its own cells but keeps the first ones.
+  DivGraph reloaded = loaded;
+  ASSERT_EQ(reloaded.load_auto(kit, two, 16, 16), 0);
+  states.push_back({"loaded again with fewer cells", reloaded});
+  DivGraph grown;
+  ASSERT_EQ(grown.load_auto(kit, two, 16, 16), 0);
+  ASSERT_EQ(grown.load_auto(kit, six, 16, 16), 0);
+  states.push_back({"loaded again with more cells", grown});
+  DivGraph failed;
+  EXPECT_NE(failed.load_auto(kit, dir.file("absent.png"), 16, 16), 0);
+  states.push_back({"a file that failed", failed});
+  DivGraph released = loaded;
+  released.release_all(kit);
+  states.push_back({"released", released});
+
+  for (const State& s : states) {
+    for (int i : {std::numeric_limits<int>::min(), -7, -1, 0, 1, 2, 5, 6, 7, 8, 9, 100,
+                  std::numeric_limits<int>::max()}) {
+      EXPECT_EQ(s.graph.cell_handle(i), s.graph.handle(i)) << s.name << ", cell " << i;
+    }
+  }
+  // Not all -1: the loaded states hand out their kit handles.
+  EXPECT_EQ(states[1].graph.cell_handle(5), loaded.handle(5));
+  EXPECT_GT(states[1].graph.cell_handle(5), 0);
+  EXPECT_GT(states[2].graph.cell_handle(1), 0);
 }
 
 TEST(GraphsTest, MissingFileShowsOneBoxAndStillRegistersTheName) {

@@ -245,10 +245,11 @@ void hooked_callback(Obj& o) {
 
 struct WalkCase {
   const char* name;
-  // Runs once, from the step of object "b" (objects "a", "b", "c" hold
-  // ids 0, 1, 2 in one layer).
+  // Runs once, from the step of the object labelled `from` (objects "a",
+  // "b", "c" hold ids 0, 1, 2 in one layer).
   std::function<void(Loop& scene)> during_b;
   std::vector<std::string> stepped;
+  const char* from = "b";
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os) {
@@ -273,7 +274,7 @@ TEST_P(LayerWalk, GoesOnFromTheNextIdAfterTheSetChanged) {
   callback_log().clear();
   bool done = false;
   step_hook() = [&](Obj& o) {
-    if (o.label() != "b" || done) return;
+    if (o.label() != GetParam().from || done) return;
     done = true;
     GetParam().during_b(scene);
   };
@@ -320,7 +321,41 @@ INSTANTIATE_TEST_SUITE_P(
                                  s.add(walker(s, "e"));
                                  s.flush();
                                },
-                               {"a", "b", "e"}}),
+                               {"a", "b", "e"}},
+                      // The same from the first and the last member of the walk.
+                      WalkCase{"later_object_added_by_the_last",
+                               [](Loop& s) {
+                                 s.add(walker(s, "d"));
+                                 s.flush();
+                               },
+                               {"a", "b", "c", "d"},
+                               "c"},
+                      WalkCase{"last_id_reused_by_the_last",
+                               [](Loop& s) {
+                                 s.destroy_object_at(2);
+                                 s.flush();
+                                 s.add(walker(s, "e"));
+                                 s.flush();
+                               },
+                               {"a", "b", "c"},
+                               "c"},
+                      WalkCase{"own_object_destroyed_by_the_first",
+                               [](Loop& s) {
+                                 s.destroy_object_at(0);
+                                 s.flush();
+                               },
+                               {"a", "b", "c"},
+                               "a"},
+                      // b's id goes to d, after a's: the walk reaches it in b's place.
+                      WalkCase{"two_added_and_one_destroyed_by_the_first",
+                               [](Loop& s) {
+                                 s.add(walker(s, "d"));
+                                 s.add(walker(s, "e"));
+                                 s.destroy_object_at(1);
+                                 s.flush();
+                               },
+                               {"a", "d", "c", "e"},
+                               "a"}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 // A copy of the scene steps and draws its own objects, even when its layers

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Watches the X server for the game's message box and its first frame.
 
-Usage: await_frame.py [TIMEOUT_S]      (DISPLAY names the server)
+Usage: await_frame.py [TIMEOUT_S] [--answer]      (DISPLAY names the server)
 
 Prints "ready" once connected; then "box NS ID" when a top-level window named
 "Vertil" exists (the "Full Screen?" box), and "frame NS ID" when a window
@@ -10,6 +10,14 @@ red, green and blue values over the window (every 5th pixel), from 0 to 1,
 above 0.05, the test bench/whole_process.sh used with ImageMagick before. NS
 is the wall clock in nanoseconds (date +%s%N) when it was seen. Exits 1 on
 timeout, 2 when the display or libX11 cannot be opened.
+
+With --answer the watcher also answers the box itself, as a player would: it
+sends Escape (a press and a release, as `xdotool key --window` does) to the
+box and prints "answered NS" once the server has the key; while no frame
+shows it sends it again every half second (a box that has not yet asked for
+keys does not take the first) and prints the time again. The time a helper
+program needs to start (40 to 85 ms for xdotool on a loaded machine) is then
+not counted as the game's.
 
 Everything runs in this one process, polling every 5 ms (one row of the
 window, and the whole window once that row is not black): the moment is seen
@@ -40,6 +48,27 @@ class XTextProperty(ctypes.Structure):
                 ("format", ctypes.c_int), ("nitems", ctypes.c_ulong)]
 
 
+class XKeyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong),
+                ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint), ("keycode", ctypes.c_uint),
+                ("same_screen", ctypes.c_int)]
+
+
+class XEvent(ctypes.Union):
+    # Xlib's XEvent is 24 longs whatever its kind.
+    _fields_ = [("xkey", XKeyEvent), ("pad", ctypes.c_long * 24)]
+
+
+KEY_PRESS, KEY_RELEASE = 2, 3
+KEY_PRESS_MASK, KEY_RELEASE_MASK = 1 << 0, 1 << 1
+XK_ESCAPE = 0xFF1B
+ANSWER_EVERY_S = 0.5
+
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 c_ulong_p = ctypes.POINTER(ctypes.c_ulong)
 
@@ -61,7 +90,28 @@ def load_x11():
     x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
     x11.XFree.argtypes = [ctypes.c_void_p]
     x11.XSetErrorHandler.argtypes = [ERROR_HANDLER]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(XEvent)]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     return x11
+
+
+def send_escape(x11, display, root, window):
+    """Sends Escape's press and release to the window; returns once the
+    server has handled both."""
+    event = XEvent()
+    key = event.xkey
+    key.display = display
+    key.window = window
+    key.root = root
+    key.same_screen = 1
+    key.keycode = x11.XKeysymToKeycode(display, XK_ESCAPE)
+    for kind, mask in ((KEY_PRESS, KEY_PRESS_MASK), (KEY_RELEASE, KEY_RELEASE_MASK)):
+        key.type = kind
+        x11.XSendEvent(display, window, 1, mask, ctypes.byref(event))
+    x11.XSync(display, 0)
 
 
 def named_windows(x11, display, root):
@@ -122,7 +172,9 @@ def shows_a_frame(x11, display, window):
 
 
 def main():
-    timeout = float(sys.argv[1]) if len(sys.argv) > 1 else 60.0
+    args = [a for a in sys.argv[1:] if a != "--answer"]
+    answer = "--answer" in sys.argv[1:]
+    timeout = float(args[0]) if args else 60.0
     try:
         x11 = load_x11()
     except OSError:
@@ -137,12 +189,19 @@ def main():
     root = x11.XDefaultRootWindow(display)
     print("ready", flush=True)
     deadline = time.monotonic() + timeout
-    box_seen = False
+    box = None
+    answered_at = None
     while time.monotonic() < deadline:
         windows = named_windows(x11, display, root)
-        if windows and not box_seen:
-            print("box %d %d" % (time.time_ns(), windows[0][0]), flush=True)
-            box_seen = True
+        if windows and box is None:
+            box = windows[0][0]
+            print("box %d %d" % (time.time_ns(), box), flush=True)
+        if answer and box is not None and (answered_at is None or
+                                           time.monotonic() - answered_at >= ANSWER_EVERY_S):
+            if any(window == box for window, _, _ in windows):
+                send_escape(x11, display, root, box)
+                answered_at = time.monotonic()
+                print("answered %d" % time.time_ns(), flush=True)
         for window, width, height in windows:
             if (width, height) == (640, 480) and shows_a_frame(x11, display, window):
                 print("frame %d %d" % (time.time_ns(), window), flush=True)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process figures of the real game under a private Xvfb:
 #   - time from start to the first frame shown (the "Full Screen?" box is
-#     answered No the moment it appears; the time the box waits for that
-#     answer is left out), over several starts, and the processor time the
+#     answered No the moment it appears, by the watcher itself; the time
+#     the box waits for that answer is left out), over several starts, and the processor time the
 #     game had used by then (every thread; it moves far less than the wall
 #     time when other work shares the machine);
 #   - processor use (user + system, every thread, from /proc/PID/stat)
@@ -10,7 +10,7 @@
 #   - peak resident memory (VmHWM) and what the resident memory is made of.
 #
 # Usage: bench/whole_process.sh [BUILD_DIR] [--starts N] [--seconds S]
-#                               [--profile DIR] [--other]
+#                               [--profile DIR] [--other] [--xdotool]
 #   BUILD_DIR   a build holding vertil and data/ (default: build)
 #   --starts    start-up measurements (default 5)
 #   --seconds   length of each processor-use interval (default 10)
@@ -19,6 +19,9 @@
 #               server for comparison: Debian's `ltris` (apt-get install
 #               ltris), processor use in its menu and its peak memory, with
 #               a home directory of its own
+#   --xdotool   answer the box with a separate `xdotool key` as before 15
+#               December, whose own start (40 to 85 ms on a loaded machine)
+#               then counts as the game's; for comparison with older figures
 #
 # Take figures on a quiet machine (see `uptime`); the script prints the load
 # average before and after. Needs Xvfb, xdotool and Python (bench/await_frame.py).
@@ -30,9 +33,11 @@ starts=5
 seconds=10
 profile=
 other=
+by_xdotool=
 while [ $# -gt 0 ]; do
   case $1 in
     --other) other=1; shift ;;
+    --xdotool) by_xdotool=1; shift ;;
     --starts) starts=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --profile) profile=$2; shift 2 ;;
@@ -85,7 +90,11 @@ cpu_ms() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END {
 start_game() {
   cd "$work"
   local t0 box="" answered t_box t_frame what seen_ns
-  coproc WATCH { python3 "$root/bench/await_frame.py" 60; }
+  if [ -n "$by_xdotool" ]; then
+    coproc WATCH { python3 "$root/bench/await_frame.py" 60; }
+  else
+    coproc WATCH { python3 "$root/bench/await_frame.py" 60 --answer; }
+  fi
   # Bash forgets the coprocess's descriptors once it ends: kept in our own.
   local watch_fd watch_pid=$WATCH_PID
   exec {watch_fd}<&"${WATCH[0]}"
@@ -95,15 +104,25 @@ start_game() {
   game_pid=$!
   read -r -t 60 -u "$watch_fd" what seen_ns box || { echo "no message box" >&2; exit 1; }
   t_box=$(((seen_ns - t0) / 1000000))
-  answered=$(now_ns)
-  xdotool key --window "$box" Escape
   window=
   local deadline=$((SECONDS + 60))
-  until read -r -t 1 -u "$watch_fd" what seen_ns window; do
-    [ $SECONDS -lt $deadline ] || { echo "no frame shown" >&2; exit 1; }
-    # The box may not have taken the key yet.
-    xdotool key --window "$box" Escape 2>/dev/null || true
-  done
+  if [ -n "$by_xdotool" ]; then
+    answered=$(now_ns)
+    xdotool key --window "$box" Escape
+    until read -r -t 1 -u "$watch_fd" what seen_ns window; do
+      [ $SECONDS -lt $deadline ] || { echo "no frame shown" >&2; exit 1; }
+      # The box may not have taken the key yet.
+      xdotool key --window "$box" Escape 2>/dev/null || true
+    done
+  else
+    # The watcher answers, again while no frame shows: the last answer
+    # before the frame is the one that counts.
+    while :; do
+      read -r -t 60 -u "$watch_fd" what seen_ns window || { echo "no frame shown" >&2; exit 1; }
+      [ "$what" = answered ] || break
+      answered=$seen_ns
+    done
+  fi
   exec {watch_fd}<&-
   wait "$watch_pid" 2>/dev/null || true
   t_frame=$(((seen_ns - answered) / 1000000))

@@ -125,7 +125,43 @@ void Obj::draw(int p) {
     f(*this);
     return;
   }
-  w->call_placed(*this, f);
+  if (w->clips_members_) {
+    w->call_placed(*this, f);
+    return;
+  }
+  if (changes_.placed()) {
+    w->Obj::call_placed(*this, f);
+    return;
+  }
+  // Obj::call_placed for a member not placed yet, written out so that it
+  // stays in this frame: every resting block comes this way every frame.
+  // The same steps as Placement (constructor, two shifts, destructor).
+  const Point home = position_;
+  const std::uint64_t before = changes_.value();
+  changes_.set_placed();
+  Partition* const counted = place_.partition();
+  if (counted != nullptr) counted->add_placed(1);
+  const double to_x = w->left();
+  const double to_y = w->top();
+  place_x_span(x() + to_x, 0);
+  changes_.bump();
+  place_y_span(y() + to_y, 0);
+  changes_.bump();
+  const std::uint64_t expected = changes_.value() + 2;
+  f(*this);
+  const double back_x = -w->left();
+  const double back_y = -w->top();
+  place_x_span(x() + back_x, 0);
+  changes_.bump();
+  place_y_span(y() + back_y, 0);
+  changes_.bump();
+  if (counted != nullptr) counted->add_placed(-1);
+  if (same_bits(position_, home) && changes_.value() == expected) {
+    changes_.restore(before);
+  } else {
+    changes_.clear_placed();
+    place_.note_change();
+  }
 }
 
 Obj::Placement::Placement(Obj& member)

@@ -370,6 +370,13 @@ class Obj : public Values {
   // the view instead.
   virtual void call_placed(Obj& member, Callback f);
 
+  // Set by a window whose call_placed does more than the plain placement
+  // (Cwindow with clipping on). Obj::draw places a member of any other
+  // window itself, without the virtual call: the same moves in the same
+  // order as Obj::call_placed.
+  void set_clips_members(bool b) { clips_members_ = b; }
+  bool clips_members() const { return clips_members_; }
+
  private:
   // The callback pointer, or else the function registered under the
   // callback name; null when neither gives one.
@@ -395,6 +402,7 @@ class Obj : public Values {
   int phase_ = 0;
   Callback callback_ = nullptr;
   bool follow_view_ = true;
+  bool clips_members_ = false;
   Point position_{0.0, 0.0};
   double width_ = 0.0;
   double height_ = 0.0;

@@ -1,5 +1,10 @@
 #include "engine/obj.h"
 
+#ifdef VERTIL_PROBE_CROSS_CHECK
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 #include "engine/scene_base.h"
 #include "geometry/geometry.h"
 #include "platform/kit.h"
@@ -125,7 +130,76 @@ void Obj::draw(int p) {
     f(*this);
     return;
   }
-  w->call_placed(*this, f);
+  if (w->clips_members_) {
+    w->call_placed(*this, f);
+    return;
+  }
+  if (changes_.placed()) {
+    w->Obj::call_placed(*this, f);
+    return;
+  }
+  const double to_x = w->left();
+  const double to_y = w->top();
+  if (still_draw_note_ != 0 && unchanged_since_note(still_draw_note_) &&
+      placing_keeps_bits(to_x, to_y)) {
+    draw_unplaced(f);
+    return;
+  }
+  // Obj::call_placed for a member not placed yet, written out so that it
+  // stays in this frame: every resting block comes this way every frame.
+  // The same steps as Placement (constructor, two shifts, destructor).
+  const Point home = position_;
+  const std::uint64_t before = changes_.value();
+  changes_.set_placed();
+  Partition* const counted = place_.partition();
+  if (counted != nullptr) counted->add_placed(1);
+  place_x_span(x() + to_x, 0);
+  changes_.bump();
+  place_y_span(y() + to_y, 0);
+  changes_.bump();
+  const std::uint64_t expected = changes_.value() + 2;
+  f(*this);
+  const double back_x = -w->left();
+  const double back_y = -w->top();
+  place_x_span(x() + back_x, 0);
+  changes_.bump();
+  place_y_span(y() + back_y, 0);
+  changes_.bump();
+  if (counted != nullptr) counted->add_placed(-1);
+  if (same_bits(position_, home) && changes_.value() == expected) {
+    changes_.restore(before);
+  } else {
+    changes_.clear_placed();
+    place_.note_change();
+  }
+}
+
+bool Obj::placing_keeps_bits(double to_x, double to_y) const {
+  // As place_x_span and place_y_span compute the centre, there and back
+  // (a callback that changes no object leaves the window's corner alone).
+  const double zero_width = 0;
+  const double placed_x = x() + to_x + zero_width / 2;
+  const double placed_y = y() + to_y + zero_width / 2;
+  const double back_x = placed_x + -to_x + zero_width / 2;
+  const double back_y = placed_y + -to_y + zero_width / 2;
+  return same_bits(placed_x, x()) && same_bits(placed_y, y()) && same_bits(back_x, x()) &&
+         same_bits(back_y, y());
+}
+
+void Obj::draw_unplaced(Callback f) {
+#ifdef VERTIL_PROBE_CROSS_CHECK
+  const Point home = position_;
+  const std::uint64_t before = changes_.value();
+  const int note = still_draw_note_;
+#endif
+  f(*this);
+#ifdef VERTIL_PROBE_CROSS_CHECK
+  // The callback's side of the bargain: the object as it was, the note kept.
+  if (!same_bits(position_, home) || changes_.value() != before || !unchanged_since_note(note)) {
+    std::fprintf(stderr, "object %d changed in a draw left unplaced\n", id_);
+    std::abort();
+  }
+#endif
 }
 
 Obj::Placement::Placement(Obj& member)

@@ -306,6 +306,13 @@ class Obj : public Values {
   // Callback with phase p (1 or 3) with the object placed in screen
   // coordinates through its window (and the window's view and clipping).
   void draw(int p);
+  // The tag of a note (Values::note_unchanged) that the object's callback
+  // keeps only while its draw changes no object and asks no probe (0:
+  // none). While that note holds, and placing the object in its window
+  // would leave the bits of its centre as they are both ways, draw skips
+  // the placement: the callback sees the same centre, and the change count,
+  // the partition's marks and the centre end as the placement leaves them.
+  void set_still_draw_note(int tag) { still_draw_note_ = tag; }
   // Callback with phase 2 and the partition update, then age + 1; nothing
   // at all when ended or asleep.
   virtual void step();
@@ -370,11 +377,24 @@ class Obj : public Values {
   // the view instead.
   virtual void call_placed(Obj& member, Callback f);
 
+  // Set by a window whose call_placed does more than the plain placement
+  // (Cwindow with clipping on). Obj::draw places a member of any other
+  // window itself, without the virtual call: the same moves in the same
+  // order as Obj::call_placed.
+  void set_clips_members(bool b) { clips_members_ = b; }
+  bool clips_members() const { return clips_members_; }
+
  private:
   // The callback pointer, or else the function registered under the
   // callback name; null when neither gives one.
   Callback resolve_callback();
   void draw_image_rotated_on(Kit& kit, Graphs& images);
+  // Whether placing the object in a window with that corner, and taking it
+  // back, leaves the bits of its centre as they are, both ways.
+  bool placing_keeps_bits(double to_x, double to_y) const;
+  // The callback in the draw's phase without the placement (see
+  // set_still_draw_note).
+  void draw_unplaced(Callback f);
   void note_change() {
     changes_.bump();
     place_.note_change();
@@ -395,6 +415,8 @@ class Obj : public Values {
   int phase_ = 0;
   Callback callback_ = nullptr;
   bool follow_view_ = true;
+  bool clips_members_ = false;
+  int still_draw_note_ = 0;
   Point position_{0.0, 0.0};
   double width_ = 0.0;
   double height_ = 0.0;

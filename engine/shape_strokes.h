@@ -49,7 +49,10 @@ inline void draw_shape_strokes(Kit& kit, const Box& box, int shape, bool fill, i
                      fill ? 1 : 0);
     return;
   }
-  draw_built_strokes(kit, box, shape, fill, colour);
+  // A copy of its own: the caller's box need not be kept in memory for the
+  // rare way.
+  const Box rare = box;
+  draw_built_strokes(kit, rare, shape, fill, colour);
 }
 
 }  // namespace vertil

@@ -41,7 +41,7 @@ Loop& Cwindow::scene() {
 void Cwindow::call_placed(Obj& member, Callback f) {
   // The window's own flag first: most windows do not clip, and then the
   // member is not asked and the plain way is taken without a frame here.
-  if (!clip_) {
+  if (!clips_members()) {
     Obj::call_placed(member, f);
     return;
   }
@@ -106,7 +106,7 @@ void Cwindow::step() {
 }
 
 void Cwindow::clamp_view() {
-  if (!clip_) return;
+  if (!clips_members()) return;
   if (bounds_.left() > view_.left()) view_.move_x(bounds_.left() - view_.left());
   if (bounds_.top() > view_.top()) view_.move_y(bounds_.top() - view_.top());
   if (bounds_.right() < view_.right()) view_.move_x(bounds_.right() - view_.right());
@@ -114,7 +114,7 @@ void Cwindow::clamp_view() {
 }
 
 void Cwindow::set_view_size(double width, double height) {
-  clip_ = true;
+  set_clips_members(true);
   view_.set_x_span(0, width);
   view_.set_y_span(0, height);
   clamp_view();

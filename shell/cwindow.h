@@ -18,7 +18,7 @@ class Cwindow : public Obj {
   Cwindow(Loop* owner, std::string name, Callback callback);
 
   // The clip flag: objects of a clipping window are drawn through its view.
-  bool follow_view() const override { return clip_; }
+  bool follow_view() const override { return clips_members(); }
   // Own callback and age, the mouse copies, the layers, then the view.
   void step() override;
 
@@ -59,7 +59,6 @@ class Cwindow : public Obj {
   Loop& scene();
 
   std::string name_;
-  bool clip_ = false;
   Layers layers_;
   Obj view_;
   Obj follow_rect_;

@@ -153,6 +153,9 @@ void step_block(Obj& block) {
   if (!counting && !scan && stamp == 0 && block.get_real(var::action_moveCount) == 0 &&
       block.get_int(var::action_fallFlag) != 1) {
     block.note_unchanged(quiet_block_note);
+    // While the note holds, the draw is the picture alone (draw_block):
+    // nothing changed, nothing probed, so the placement may be left out.
+    block.set_still_draw_note(quiet_block_note);
   }
 }
 

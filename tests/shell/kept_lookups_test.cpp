@@ -448,6 +448,122 @@ TEST_F(ChangeCountTest, ChangesMadeWhileDrawnCount) {
   EXPECT_GT(scene.object(id).changes(), after);
 }
 
+// An object whose callback promises, under a note, that its draw changes
+// nothing (Obj::set_still_draw_note) is drawn unplaced when placing it
+// would not change the bits of its centre. Whichever way it is drawn, it
+// must see the same centre in its draw and end with the same centre and
+// count as its twin drawn the plain way, beside it in the same window.
+struct StillDrawCase {
+  const char* name;
+  double window_left;
+  double window_top;
+  // The centre both objects are given before the frame.
+  std::function<Point(const Obj& window)> centre;
+  // Done to the still object after its note was made.
+  void (*after_note)(Obj& still);
+  bool drawn_unplaced;
+  bool counted;
+};
+
+void PrintTo(const StillDrawCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+constexpr int still_note = 7;
+
+struct SeenInDraw {
+  std::uint64_t x_bits = 0;
+  std::uint64_t y_bits = 0;
+  bool placed = false;
+  int draws = 0;
+};
+
+std::vector<SeenInDraw>& seen_by_id() {
+  static std::vector<SeenInDraw> seen;
+  return seen;
+}
+
+void centre_recording_draw(Obj& o) {
+  if (o.phase() != phase::draw) return;
+  std::vector<SeenInDraw>& seen = seen_by_id();
+  if (seen.size() <= static_cast<std::size_t>(o.id())) seen.resize(o.id() + 1);
+  SeenInDraw& mine = seen[static_cast<std::size_t>(o.id())];
+  mine.x_bits = std::bit_cast<std::uint64_t>(o.x());
+  mine.y_bits = std::bit_cast<std::uint64_t>(o.y());
+  mine.placed = o.changes_placed();
+  ++mine.draws;
+}
+
+// A centre x that the placing move by the window's left edge does not bring
+// back to its bits.
+Point centre_not_undone(const Obj& w) {
+  double x = 4.1;
+  while ((x + w.left()) - w.left() == x) x += 0.1;
+  return Point(x, 20);
+}
+
+class StillDraw : public ::testing::TestWithParam<StillDrawCase>, public testing::SceneFixture {};
+
+TEST_P(StillDraw, EndsAsThePlacedDrawOfItsTwin) {
+  const StillDrawCase& c = GetParam();
+  seen_by_id().clear();
+  Cwindow* w = scene.open_window("w", nullptr, c.window_left, c.window_top, 200, 200);
+  const int still = put(make("thing", 0, 0, 8, 8, centre_recording_draw), "w");
+  const int twin = put(make("thing", 0, 0, 8, 8, centre_recording_draw), "w");
+  const Point centre = c.centre(*w);
+  for (int id : {still, twin}) scene.object(id).set_position(centre);
+  Obj& s = scene.object(still);
+  s.note_unchanged(still_note);
+  s.set_still_draw_note(still_note);
+  c.after_note(s);
+  const std::uint64_t still_before = s.changes();
+  const std::uint64_t twin_before = scene.object(twin).changes();
+
+  draw_frame();
+
+  const SeenInDraw a = seen_by_id().at(static_cast<std::size_t>(still));
+  const SeenInDraw b = seen_by_id().at(static_cast<std::size_t>(twin));
+  ASSERT_EQ(a.draws, 1);
+  ASSERT_EQ(b.draws, 1);
+  EXPECT_EQ(a.placed, !c.drawn_unplaced);
+  EXPECT_TRUE(b.placed);
+  EXPECT_EQ(a.x_bits, b.x_bits) << "the centre seen in the draw";
+  EXPECT_EQ(a.y_bits, b.y_bits) << "the centre seen in the draw";
+  const Obj& after = scene.object(still);
+  const Obj& twin_after = scene.object(twin);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(after.x()), std::bit_cast<std::uint64_t>(twin_after.x()));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(after.y()), std::bit_cast<std::uint64_t>(twin_after.y()));
+  EXPECT_EQ(after.changes() - still_before, twin_after.changes() - twin_before);
+  EXPECT_EQ(after.changes() != still_before, c.counted);
+  EXPECT_FALSE(after.changes_placed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StillDraw,
+    ::testing::Values(
+        StillDrawCase{"CornerAtTheOrigin", 0, 0, [](const Obj&) { return Point(10, 20); },
+                      [](Obj&) {}, true, false},
+        StillDrawCase{"CornerAtTheOriginCentreAtMinusZero", 0, 0,
+                      [](const Obj&) { return Point(-0.0, 20); }, [](Obj&) {}, false, true},
+        StillDrawCase{"CornerAtTheOriginCentreAtMinusZeroHeight", 0, 0,
+                      [](const Obj&) { return Point(10, -0.0); }, [](Obj&) {}, false, true},
+        StillDrawCase{"CornerAtTheOriginTinyCentre", 0, 0,
+                      [](const Obj&) { return Point(5e-324, -5e-324); }, [](Obj&) {}, true, false},
+        StillDrawCase{"CornerOffTheOrigin", 32, 64, [](const Obj&) { return Point(10, 20); },
+                      [](Obj&) {}, false, false},
+        StillDrawCase{"CornerWhoseMoveDoesNotUndo", 0.7, 0, centre_not_undone, [](Obj&) {}, false,
+                      true},
+        // 2^53 + 1 rounds back to 2^53, but 2^53 - 1 is exact: the centre
+        // is kept by the placing move and not by the move back.
+        StillDrawCase{"CornerKeptOneWayOnly", 1, 0,
+                      [](const Obj&) { return Point(9007199254740992.0, 20); }, [](Obj&) {}, false,
+                      true},
+        StillDrawCase{"NoteEndedByAWrite", 0, 0, [](const Obj&) { return Point(10, 20); },
+                      [](Obj& o) { o.set_int("written", 1); }, false, false},
+        StillDrawCase{"NoteOfAnotherTag", 0, 0, [](const Obj&) { return Point(10, 20); },
+                      [](Obj& o) { o.note_unchanged(still_note + 1); }, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A copy is not being drawn, whatever the source was doing.
 TEST(ChangeCount, CopyDropsThePlacedBitAndAssignmentMovesPastBoth) {
   ChangeCount placed;

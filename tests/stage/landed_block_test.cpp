@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "game/rules/landed_block.h"
 #include "tests/stage/mode_fixture.h"
@@ -296,14 +299,16 @@ std::string drawn(const HeadlessKit& kit) {
 }
 
 // Every object of the table as the state dumps see it: flags, geometry and
-// variables.
+// variables; the centre to the bit, and the change count the probes' memo
+// trusts (a quiet block is drawn without being placed in its window).
 std::string table_state(Loop& scene) {
   std::string out;
   for (int id = 0; id < scene.id(); ++id) {
     const Obj& o = scene.object(id);
     out += std::to_string(id) + (o.ended() ? " ended " : " ") + o.label() + " " +
-           std::to_string(o.x()) + "," + std::to_string(o.y()) + " " + std::to_string(o.cell()) +
-           "\n";
+           std::to_string(std::bit_cast<std::uint64_t>(o.x())) + "," +
+           std::to_string(std::bit_cast<std::uint64_t>(o.y())) + " " + std::to_string(o.cell()) +
+           " #" + std::to_string(o.changes()) + "\n";
     for (const auto& [name, v] : o.entries()) {
       out += "  " + name + "=" + std::to_string(v.kind()) + "/" + std::to_string(v.get_int()) +
              "/" + std::to_string(v.get_real()) + "\n";
@@ -312,19 +317,34 @@ std::string table_state(Loop& scene) {
   return out;
 }
 
-class QuietBlockTest : public ::testing::TestWithParam<QuietCase> {};
+// The modes draw a quiet block differently (mode B with its shape, mode C
+// with its glaze under a blend), and a quiet block is drawn without being
+// placed in its window, so every mode is played.
+struct QuietMode {
+  const char* name;
+  Callback scene;
+  Callback block;
+};
+
+void PrintTo(const QuietMode& m, std::ostream* os) {
+  *os << m.name;
+}
+
+class QuietBlockTest : public ::testing::TestWithParam<std::tuple<QuietMode, QuietCase>> {};
 
 TEST_P(QuietBlockTest, GoesAsABlockSteppedInFull) {
-  ModeFixture quiet(mode_a_scene);
-  ModeFixture full(mode_a_scene);
+  const QuietMode& mode = std::get<0>(GetParam());
+  const QuietCase& c = std::get<1>(GetParam());
+  ModeFixture quiet(mode.scene);
+  ModeFixture full(mode.scene);
   int target = -1;
   int support = -1;
   for (ModeFixture* game : {&quiet, &full}) {
     // Colours apart, so nothing ignites by itself.
-    support = game->add_block(block_callback<Mode::a>, square32, 1, 64, floor_row);
-    game->add_block(block_callback<Mode::a>, square32, 2, 96, floor_row);
-    target = game->add_block(block_callback<Mode::a>, square32, 3, 64, floor_row - 32);
-    game->add_block(block_callback<Mode::a>, square32, 4, 96, floor_row - 32);
+    support = game->add_block(mode.block, square32, 1, 64, floor_row);
+    game->add_block(mode.block, square32, 2, 96, floor_row);
+    target = game->add_block(mode.block, square32, 3, 64, floor_row - 32);
+    game->add_block(mode.block, square32, 4, 96, floor_row - 32);
     game->kit.set_recording(true);
   }
   for (int f = 0; f < 20; ++f) {
@@ -334,8 +354,8 @@ TEST_P(QuietBlockTest, GoesAsABlockSteppedInFull) {
   ASSERT_TRUE(quiet.scene().object(target).unchanged_since_note(quiet_block_note))
       << "the settled block is quiet";
 
-  GetParam().act(quiet.scene(), target, support);
-  GetParam().act(full.scene(), target, support);
+  c.act(quiet.scene(), target, support);
+  c.act(full.scene(), target, support);
   for (int f = 0; f < 150; ++f) {
     frame_dropping(quiet, false);
     frame_dropping(full, true);
@@ -346,37 +366,70 @@ TEST_P(QuietBlockTest, GoesAsABlockSteppedInFull) {
   EXPECT_EQ(quiet.get_int("score"), full.get_int("score"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuietBlockTest,
-    ::testing::Values(
-        QuietCase{"LeftAlone", [](Loop&, int, int) {}},
-        QuietCase{"Touched",
-                  [](Loop& s, int t, int) {
-                    s.object(t).set_int("player_timer", s.get_int("player_timer") + 3);
-                  }},
-        QuietCase{"Heated",
-                  [](Loop& s, int t, int) {
-                    s.object(t).set_int("rank", 2);
-                    s.object(t).set_int("rank_count", 40);
-                  }},
-        QuietCase{"Ignited", [](Loop& s, int t, int) { s.object(t).set_int("dead_count", 1); }},
-        QuietCase{"AskedToScan",
-                  [](Loop& s, int t, int) { s.object(t).set_int("exploser_flag", 1); }},
-        QuietCase{"PushedRight",
-                  [](Loop& s, int t, int) { s.object(t).set_real("action_moveCount", 3); }},
-        QuietCase{"Lifted",
-                  [](Loop& s, int t, int) {
-                    s.object(t).move(0, -20);
-                    s.object(t).set_int("action_fallFlag", 1);
-                    s.object(t).set_real("action_fallCount", 0);
-                  }},
-        QuietCase{"SupportDestroyed", [](Loop& s, int, int b) { s.destroy_object_at(b); }},
-        QuietCase{"RecolouredLikeItsNeighbourAndScanning",
-                  [](Loop& s, int t, int) {
-                    s.object(t).set_cell(4);
-                    s.object(t).set_int("exploser_flag", 1);
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, QuietBlockTest,
+                         ::testing::Combine(::testing::Values(QuietMode{"A", mode_a_scene,
+                                                                        block_callback<Mode::a>},
+                                                              QuietMode{"B", mode_b_scene,
+                                                                        block_callback<Mode::b>},
+                                                              QuietMode{"C", mode_c_scene,
+                                                                        block_callback<Mode::c>}),
+                                            ::testing::Values(QuietCase{"LeftAlone",
+                                                                        [](Loop&, int, int) {}},
+                                                              QuietCase{"Touched",
+                                                                        [](Loop& s, int t, int) {
+                                                                          s.object(t).set_int(
+                                                                              "player_timer",
+                                                                              s.get_int(
+                                                                                  "player_timer") +
+                                                                                  3);
+                                                                        }},
+                                                              QuietCase{"Heated",
+                                                                        [](Loop& s, int t, int) {
+                                                                          s.object(t).set_int(
+                                                                              "rank", 2);
+                                                                          s.object(t).set_int(
+                                                                              "rank_count", 40);
+                                                                        }},
+                                                              QuietCase{"Ignited",
+                                                                        [](Loop& s, int t, int) {
+                                                                          s.object(t).set_int(
+                                                                              "dead_count", 1);
+                                                                        }},
+                                                              QuietCase{"AskedToScan",
+                                                                        [](Loop& s, int t, int) {
+                                                                          s.object(t).set_int(
+                                                                              "exploser_flag", 1);
+                                                                        }},
+                                                              QuietCase{"PushedRight",
+                                                                        [](Loop& s, int t, int) {
+                                                                          s.object(t).set_real(
+                                                                              "action_moveCount",
+                                                                              3);
+                                                                        }},
+                                                              QuietCase{"Lifted",
+                                                                        [](Loop& s, int t, int) {
+                                                                          s.object(t).move(0, -20);
+                                                                          s.object(t).set_int(
+                                                                              "action_fallFlag", 1);
+                                                                          s.object(t).set_real(
+                                                                              "action_fallCount",
+                                                                              0);
+                                                                        }},
+                                                              QuietCase{"SupportDestroyed",
+                                                                        [](Loop& s, int, int b) {
+                                                                          s.destroy_object_at(b);
+                                                                        }},
+                                                              QuietCase{"RecolouredLikeItsNeighbour"
+                                                                        "AndScanning",
+                                                                        [](Loop& s, int t, int) {
+                                                                          s.object(t).set_cell(4);
+                                                                          s.object(t).set_int(
+                                                                              "exploser_flag", 1);
+                                                                        }})),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace vertil::testing

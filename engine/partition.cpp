@@ -6,11 +6,16 @@
 namespace vertil {
 
 Partition::Partition(double cell_size)
-    : cell_size_(cell_size), dense_(static_cast<std::size_t>(dense_columns * dense_rows)) {}
+    : cell_size_(cell_size),
+      dense_(static_cast<std::size_t>(dense_columns * dense_rows)),
+      regions_(dense_.size(), 0) {
+  for (std::size_t i = 0; i < dense_.size(); ++i) dense_[i].item.dense_index_ = static_cast<int>(i);
+}
 
 Partition::Partition(const Partition& source)
     : cell_size_(source.cell_size_),
       dense_(source.dense_),
+      regions_(source.regions_),
       sparse_(source.sparse_),
       id_marks_(source.id_marks_),
       stamp_(source.stamp_),

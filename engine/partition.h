@@ -3,6 +3,7 @@
 // collision search only tests objects that share a cell.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -43,6 +44,8 @@ class PartitionItem {
   IdSet ids_;
   std::uint64_t generation_ = 0;
   std::uint64_t changed_at_ = 0;
+  // The cell's place in the partition's dense grid; -1 outside it.
+  int dense_index_ = -1;
 };
 
 class Partition {
@@ -103,6 +106,24 @@ class Partition {
     }
     return clock_;
   }
+  // The latest mark of any cell of a region of at most 3 x 3 cells, kept
+  // for each cell of the dense grid as the centre of the 3 x 3 cells round
+  // it: what lets a resting body's kept answer be checked with one
+  // comparison instead of one per covered cell. Every mark of a dense cell
+  // is written into the regions of the nine centres round it. The region
+  // holding the cells from `first` to `last` (inclusive), or null when
+  // they span more than 3 cells either way or leave the dense grid. The
+  // value stays at its address for the partition's life; a region whose
+  // mark is below a time taken by checked_now had no cell marked since.
+  const std::uint64_t* region_mark(Cell first, Cell last) const {
+    if (last.column - first.column > 2 || last.row - first.row > 2 || last.column < first.column ||
+        last.row < first.row || !is_dense(first) || !is_dense(last)) {
+      return nullptr;
+    }
+    const Cell centre{first.column + (last.column - first.column + 1) / 2,
+                      first.row + (last.row - first.row + 1) / 2};
+    return &regions_[dense_index(centre)];
+  }
   // Marks every cell that holds the id as changed now. Ids never registered
   // (negative ones included) mark nothing.
   void note_changed(int id) {
@@ -114,6 +135,7 @@ class Partition {
     holder.marked_at = clock_;
     marked_since_check_ = true;
     for (PartitionItem* item : holder.cells) item->changed_at_ = clock_;
+    mark_regions_round(holder.cells);
   }
   // Objects of a table currently placed in screen coordinates for their
   // draw (Obj::Placement): their fields say where they are drawn, not where
@@ -154,6 +176,9 @@ class Partition {
 
   double cell_size_;
   std::vector<Slot> dense_;
+  // Per dense cell, the latest mark of the 3 x 3 cells round it (see
+  // region_mark).
+  std::vector<std::uint64_t> regions_;
   std::unordered_map<std::uint64_t, PartitionItem> sparse_;
   std::vector<std::uint64_t> id_marks_;
   // A copy, or the target of an assignment, takes a stamp of its own.
@@ -166,8 +191,50 @@ class Partition {
     std::uint64_t marked_at = 0;
   };
   void mark(PartitionItem& item) {
-    item.changed_at_ = clock_;
+    mark_cell(item);
     marked_since_check_ = true;
+  }
+  void mark_cell(PartitionItem& item) {
+    item.changed_at_ = clock_;
+    if (item.dense_index_ >= 0) mark_regions_round(item.dense_index_);
+  }
+  // The regions whose centre is the dense cell of that index or one of its
+  // eight neighbours in the grid.
+  void mark_regions_round(int index) {
+    const int row = index / dense_columns;
+    const int column = index % dense_columns;
+    mark_regions_between(row, row, column, column);
+  }
+  // The same for every dense cell of the list, each region written once:
+  // those round the rectangle that holds them all (more than the cells'
+  // own when they are scattered, which only makes a check fail more often).
+  void mark_regions_round(const std::vector<PartitionItem*>& items) {
+    int first_row = dense_rows;
+    int last_row = -1;
+    int first_column = dense_columns;
+    int last_column = -1;
+    for (const PartitionItem* item : items) {
+      if (item->dense_index_ < 0) continue;
+      const int row = item->dense_index_ / dense_columns;
+      const int column = item->dense_index_ % dense_columns;
+      first_row = std::min(first_row, row);
+      last_row = std::max(last_row, row);
+      first_column = std::min(first_column, column);
+      last_column = std::max(last_column, column);
+    }
+    if (last_row >= 0) mark_regions_between(first_row, last_row, first_column, last_column);
+  }
+  // The regions round the dense cells from (first_row, first_column) to
+  // (last_row, last_column), inclusive, grid indices.
+  void mark_regions_between(int first_row, int last_row, int first_column, int last_column) {
+    first_row = first_row > 0 ? first_row - 1 : 0;
+    last_row = last_row < dense_rows - 1 ? last_row + 1 : last_row;
+    first_column = first_column > 0 ? first_column - 1 : 0;
+    last_column = last_column < dense_columns - 1 ? last_column + 1 : last_column;
+    for (int r = first_row; r <= last_row; ++r) {
+      std::uint64_t* at = &regions_[static_cast<std::size_t>(r * dense_columns)];
+      for (int c = first_column; c <= last_column; ++c) at[c] = clock_;
+    }
   }
   PartitionItem& item_for_enter(Cell cell);
   std::vector<Holder> holders_;

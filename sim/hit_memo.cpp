@@ -73,8 +73,8 @@ bool HitMemo::cells_unchanged(SceneBase& scene, Answer& answer) {
   return true;
 }
 
-bool HitMemo::quiet_since_checked(const SceneBase& scene, const Answer& answer) {
-  if (answer.watched_count == 0 || scene.placed() != 0) return false;
+bool HitMemo::cells_quiet_since_checked(const Answer& answer) {
+  if (answer.watched_count == 0) return false;
   // The latest mark of the cells, without a branch per cell.
   std::uint64_t latest = 0;
   for (std::size_t i = 0; i < answer.watched_count; ++i) {
@@ -83,7 +83,45 @@ bool HitMemo::quiet_since_checked(const SceneBase& scene, const Answer& answer) 
   return latest < answer.checked;
 }
 
-void HitMemo::watch_cells(Answer& answer) {
+bool HitMemo::quiet_since_checked(const SceneBase& scene, const Answer& answer) {
+  if (scene.placed() != 0) return false;
+  // The region may have been marked by a cell beside the covered ones;
+  // the cells themselves decide then.
+  if (answer.region != nullptr && *answer.region < answer.checked) {
+#ifdef VERTIL_PROBE_CROSS_CHECK
+    check_region(scene, -1, answer);
+#endif
+    return true;
+  }
+  return cells_quiet_since_checked(answer);
+}
+
+#ifdef VERTIL_PROBE_CROSS_CHECK
+void HitMemo::check_region(const SceneBase& scene, int id, const Answer& answer) {
+  // Every covered cell's own mark, looked up again, is below the time too.
+  for (const CellMark& mark : answer.cells) {
+    const PartitionItem* item = scene.watched_item(mark.cell);
+    if (item == nullptr || item->changed_at() < answer.checked) continue;
+    std::fprintf(stderr, "probe memo: body %d found quiet by its region, but cell %d,%d marked\n",
+                 id, mark.cell.column, mark.cell.row);
+    std::abort();
+  }
+}
+#endif
+
+void HitMemo::watch_cells(const SceneBase& scene, Answer& answer) {
+  answer.region = nullptr;
+  if (!answer.cells.empty()) {
+    Cell first = answer.cells.front().cell;
+    Cell last = first;
+    for (const CellMark& mark : answer.cells) {
+      first.column = std::min(first.column, mark.cell.column);
+      first.row = std::min(first.row, mark.cell.row);
+      last.column = std::max(last.column, mark.cell.column);
+      last.row = std::max(last.row, mark.cell.row);
+    }
+    answer.region = scene.region_mark(first, last);
+  }
   answer.watched_count = 0;
   if (answer.cells.size() > answer.watched.size()) return;
   for (std::size_t i = 0; i < answer.cells.size(); ++i) {
@@ -207,7 +245,7 @@ bool HitMemo::bring_up_to_date(SceneBase& scene, int id, Answer& answer, bool sa
       if (mark.item == nullptr) mark.item = scene.watched_item(mark.cell);
       mark.generation = mark.item == nullptr ? 0 : mark.item->generation();
     }
-    watch_cells(answer);
+    watch_cells(scene, answer);
   }
   answer.partition_stamp = scene.stamp();
   return true;
@@ -307,7 +345,7 @@ void HitMemo::remember(SceneBase& scene, const Question& question, const std::ve
     const PartitionItem* item = scene.watched_item(cell);
     a.cells.push_back(CellMark{cell, item, item == nullptr ? 0 : item->generation()});
   }
-  watch_cells(a);
+  watch_cells(scene, a);
   a.partition_stamp = scene.stamp();
   a.candidates.clear();
   // Both lists ascend.

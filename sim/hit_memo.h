@@ -58,12 +58,11 @@
 #include "engine/obj.h"
 #include "engine/part.h"
 #include "engine/partition.h"
+#include "engine/scene_base.h"
 #include "geometry/box.h"
 #include "geometry/point.h"
 
 namespace vertil {
-
-class SceneBase;
 
 class HitMemo {
  public:
@@ -101,6 +100,7 @@ class HitMemo {
   // every frame.
   template <class Make>
   const std::vector<int>* recall_made(SceneBase& scene, const Obj& object, int way, Make make) {
+    if (const std::vector<int>* known = recall_quiet(scene, object, way)) return known;
     if (const std::vector<int>* known = recall_unchanged(scene, object, way)) return known;
     const std::vector<int>* found = recall(scene, make());
     if (found != nullptr) note_made(scene, object, way);
@@ -158,6 +158,10 @@ class HitMemo {
     // then always fails and the generations and counts decide).
     std::array<const PartitionItem*, 9> watched{};
     std::size_t watched_count = 0;
+    // The latest mark of a region holding every covered cell, for the same
+    // check with one comparison (Partition::region_mark); null when the
+    // cells have none.
+    const std::uint64_t* region = nullptr;
     std::vector<Candidate> candidates;
     std::vector<int> hits;
   };
@@ -182,13 +186,45 @@ class HitMemo {
     std::size_t made_answer = 0;
   };
 
+  // recall_unchanged's commonest case, inline: the object unchanged since
+  // it last got an answer this way, and no cell of that answer's region
+  // (Partition::region_mark) marked since the answer was found true, with
+  // no object placed for its draw. Null when any of that does not hold
+  // (recall_unchanged then decides).
+  const std::vector<int>* recall_quiet(const SceneBase& scene, const Obj& object, int way) {
+    if (!object.at_table_place_of(scene) || scene.placed() != 0) return nullptr;
+    const int id = object.id();
+    if (id < 0 || static_cast<std::size_t>(id) >= bodies_.size()) return nullptr;
+    Body& body = bodies_[static_cast<std::size_t>(id)];
+    if (body.made_from != &object || body.made_changes != object.changes() ||
+        body.made_way != way) {
+      return nullptr;
+    }
+    const Answer& answer = body.answers[body.made_answer];
+    if (!answer.kept || answer.region == nullptr || *answer.region >= answer.checked) {
+      return nullptr;
+    }
+#ifdef VERTIL_PROBE_CROSS_CHECK
+    check_region(scene, id, answer);
+#endif
+    body.last = body.made_answer;
+    return &answer.hits;
+  }
+
   static bool asks(const Answer& answer, const Question& question);
   // Whether no covered cell was marked since the answer was last found
   // true and no object of the table is placed for its draw: then the ids
   // and every candidate are as they were, without reading a candidate.
   static bool quiet_since_checked(const SceneBase& scene, const Answer& answer);
-  // Fills the answer's watched items from its cell marks.
-  static void watch_cells(Answer& answer);
+  // Whether no covered cell was marked since the answer was last found
+  // true, cell by cell.
+  static bool cells_quiet_since_checked(const Answer& answer);
+#ifdef VERTIL_PROBE_CROSS_CHECK
+  // Aborts unless the cells agree with a region found quiet.
+  static void check_region(const SceneBase& scene, int id, const Answer& answer);
+#endif
+  // Fills the answer's watched items and region from its cell marks.
+  static void watch_cells(const SceneBase& scene, Answer& answer);
   // Whether every covered cell has the generation recorded (so holds the
   // ids it held).
   // Notes the stamp the partition has when they do.

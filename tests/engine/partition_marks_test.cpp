@@ -3,6 +3,8 @@
 // separates the marks made before it from those made after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/partition.h"
@@ -131,6 +133,113 @@ TEST(PartitionMarks, PlacedObjectsAreCounted) {
   p.add_placed(-1);
   EXPECT_EQ(p.placed(), 1);
 }
+
+// A region of at most 3 x 3 cells: one value that a mark of any of its cells
+// moves past a time taken before, and a mark two cells or more away from
+// all of them leaves alone.
+struct RegionCase {
+  const char* name;
+  Cell first;
+  Cell last;
+  bool has_region;  // false: more than 3 cells either way, or outside the dense grid
+};
+
+void PrintTo(const RegionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PartitionRegion : public ::testing::TestWithParam<RegionCase> {};
+
+// How far the cell lies outside the rectangle, in cells (0: inside).
+int distance(Cell cell, Cell first, Cell last) {
+  const auto gap = [](int v, int lo, int hi) { return v < lo ? lo - v : (v > hi ? v - hi : 0); };
+  return std::max(gap(cell.column, first.column, last.column), gap(cell.row, first.row, last.row));
+}
+
+TEST_P(PartitionRegion, MarksOfItsCellsAndOnlyOfNearOnesMoveIt) {
+  const RegionCase& c = GetParam();
+  Partition p(32.0);
+  const std::uint64_t* region = p.region_mark(c.first, c.last);
+  ASSERT_EQ(region != nullptr, c.has_region);
+  if (region == nullptr) return;
+  EXPECT_NE(Partition(p).region_mark(c.first, c.last), region) << "a copy has regions of its own";
+
+  // Every cell within three of the rectangle, by each way of marking: an
+  // enter, a leave, a note of an id held there alone, and one of an id held
+  // there and far outside the grid.
+  for (int row = c.first.row - 3; row <= c.last.row + 3; ++row) {
+    for (int column = c.first.column - 3; column <= c.last.column + 3; ++column) {
+      const Cell cell{column, row};
+      const int d = distance(cell, c.first, c.last);
+      for (int way = 0; way < 4; ++way) {
+        Partition q(32.0);
+        q.enter_cell(cell, 5);
+        // Held in a cell outside the dense grid too, which has no region.
+        if (way == 3) q.enter_cell(far, 5);
+        const std::uint64_t checked = q.checked_now();
+        if (way == 0) q.enter_cell(cell, 6);
+        if (way == 1) q.leave_cell(cell, 5);
+        if (way >= 2) q.note_changed(5);
+        const std::uint64_t mark = *q.region_mark(c.first, c.last);
+        const std::string at =
+            std::to_string(column) + "," + std::to_string(row) + " way " + std::to_string(way);
+        if (d == 0) {
+          EXPECT_GE(mark, checked) << "a cell of the region, " << at;
+        } else if (d >= 2) {
+          EXPECT_LT(mark, checked) << "a cell away from the region, " << at;
+        }
+      }
+    }
+  }
+
+  // An id held in a block of cells round the rectangle, noted: every
+  // region round them is marked, the rectangle's among them.
+  {
+    Partition q(32.0);
+    for (int row = c.last.row - 1; row <= c.last.row + 1; ++row) {
+      for (int column = c.last.column - 2; column <= c.last.column; ++column) {
+        q.enter_cell(Cell{column, row}, 5);
+      }
+    }
+    const std::uint64_t checked = q.checked_now();
+    q.note_changed(5);
+    EXPECT_GE(*q.region_mark(c.first, c.last), checked) << "an id held in several cells";
+    const int step = c.last.column - 5 >= -8 ? -5 : 5;
+    const Cell away{c.last.column + step, c.last.row + step};
+    const std::uint64_t* far_region = q.region_mark(away, away);
+    ASSERT_NE(far_region, nullptr);
+    EXPECT_LT(*far_region, checked) << "a region away from them all";
+  }
+
+  // In a copy, marks reach the copy's region and not the source's.
+  p.enter_cell(c.last, 5);
+  Partition copy(p);
+  const std::uint64_t source_checked = p.checked_now();
+  const std::uint64_t copy_checked = copy.checked_now();
+  copy.note_changed(5);
+  EXPECT_GE(*copy.region_mark(c.first, c.last), copy_checked);
+  EXPECT_LT(*p.region_mark(c.first, c.last), source_checked);
+}
+
+// The dense grid runs from -8 to 39 across and -8 to 31 down.
+INSTANTIATE_TEST_SUITE_P(
+    Table, PartitionRegion,
+    ::testing::Values(RegionCase{"one_cell", {3, 3}, {3, 3}, true},
+                      RegionCase{"two_by_two", {3, 3}, {4, 4}, true},
+                      RegionCase{"three_by_three", {3, 3}, {5, 5}, true},
+                      RegionCase{"three_by_one", {0, 0}, {2, 0}, true},
+                      RegionCase{"one_by_two", {7, 9}, {7, 10}, true},
+                      RegionCase{"at_the_first_corner_of_the_grid", {-8, -8}, {-6, -6}, true},
+                      RegionCase{"at_the_last_corner_of_the_grid", {37, 29}, {39, 31}, true},
+                      RegionCase{"one_cell_at_the_last_corner", {39, 31}, {39, 31}, true},
+                      RegionCase{"two_at_the_last_column", {38, 5}, {39, 6}, true},
+                      RegionCase{"four_across", {0, 0}, {3, 0}, false},
+                      RegionCase{"four_down", {0, 0}, {0, 3}, false},
+                      RegionCase{"over_the_first_column", {-9, 0}, {-7, 0}, false},
+                      RegionCase{"over_the_last_row", {0, 31}, {0, 32}, false},
+                      RegionCase{"far_outside", {500, -200}, {500, -200}, false},
+                      RegionCase{"reversed", {2, 0}, {0, 0}, false}),
+    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vertil

@@ -531,5 +531,63 @@ TEST_F(HitMemoTest, ACopyOfABodyAlwaysMakesItsQuestion) {
   EXPECT_EQ(made, 4);
 }
 
+// A body covering 3 x 3 cells whose answer is looked at through the
+// region of its cells: a neighbour changing within one covered cell alone,
+// at the region's edge, must be seen.
+struct EdgeCellCase {
+  const char* name;
+  Point from;  // the neighbour's left-top before and after; 4 x 4, within one cell
+  Point to;
+};
+
+void PrintTo(const EdgeCellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HitMemoEdgeCell : public HitMemoTest, public ::testing::WithParamInterface<EdgeCellCase> {};
+
+TEST_P(HitMemoEdgeCell, ChangeInOneCoveredCellIsSeen) {
+  const EdgeCellCase& c = GetParam();
+  // Box 100..132 both ways, covering cells 2 to 4 both ways; the
+  // neighbour at 130 reaches into it, at 140 not.
+  const int body = put_square("player", 100, 100);
+  Obj n = make("block", c.from.real(), c.from.imag(), 4, 4);
+  n.set_hittable(true);
+  const int other = put(n);
+  const std::vector<Cell> cells_before = scene.object(other).footprint().cells();
+  ASSERT_EQ(cells_before.size(), 1U);
+  const std::vector<int> before = fresh_hits(body, any_label, 1);
+  const auto ask = [&]() -> std::vector<int> {
+    Obj& asker = scene.object(body);
+    asker.add_age(1);
+    const std::vector<int>* hits = probe_cache(scene).hits().recall_made(
+        scene, asker, 3, [&asker] { return HitMemo::question_of(asker, any_label, 1); });
+    return hits == nullptr ? std::vector<int>{-1} : *hits;
+  };
+  // Kept, then found again without a change.
+  ASSERT_EQ(remembered_hits(body, any_label, 1), before);
+  ASSERT_EQ(remembered_hits(body, any_label, 1), before);
+  ASSERT_EQ(ask(), before);
+  ASSERT_EQ(ask(), before);
+
+  Obj& o = scene.object(other);
+  o.set_position(Point(c.to.real() + 2, c.to.imag() + 2));
+  o.update_partition();
+  ASSERT_EQ(o.footprint().cells(), cells_before) << "the neighbour stays in its cell";
+  const std::vector<int> after = ask();
+  EXPECT_EQ(after, fresh_hits(body, any_label, 1));
+  EXPECT_NE(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HitMemoEdgeCell,
+    ::testing::Values(EdgeCellCase{"last_column_and_row_leaving", {130, 130}, {140, 140}},
+                      EdgeCellCase{"last_column_and_row_coming", {140, 140}, {130, 130}},
+                      EdgeCellCase{"last_column_leaving", {130, 106}, {140, 106}},
+                      EdgeCellCase{"last_row_coming", {106, 140}, {106, 130}}),
+    [](const ::testing::TestParamInfo<EdgeCellCase>& info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace
 }  // namespace vertil

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vertil {
 
@@ -39,8 +40,34 @@ class PixelRows {
   virtual bool finished(int y) = 0;
 };
 
-// The whole file's bytes. True when every row was finished.
-bool decode_png(std::string_view bytes, PixelRows& rows);
+// The whole file's bytes. True when every row was finished. libpng tells
+// what stopped it (and what it stepped over) on standard error unless
+// `quiet`; a JPEG's decoder never does.
+bool decode_png(std::string_view bytes, PixelRows& rows, bool quiet = false);
 bool decode_jpeg(std::string_view bytes, PixelRows& rows);
+
+// Every row of a picture kept, to be handed over later as though it were
+// being decoded then.
+class WholePicture final : public PixelRows {
+ public:
+  bool start(int width, int height) override;
+  std::uint32_t* row(int y) override;
+  bool finished(int y) override;
+
+  // Whether every row was finished.
+  bool complete() const { return height_ > 0 && finished_rows_ == height_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Gives `rows` the picture as its decoder did: the size, then each row in
+  // turn, finished. False where `rows` stops it, or when the picture is not
+  // complete (nothing handed over then).
+  bool hand_over(PixelRows& rows) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int finished_rows_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
 
 }  // namespace vertil

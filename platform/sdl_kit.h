@@ -101,6 +101,7 @@ class SdlKit final : public Kit {
   int kit_set_archive_enabled(int on) override;
   int kit_set_archive_extension(const std::string& extension) override;
   int kit_set_archive_key(const std::string& key) override;
+  void kit_expect_files(const ExpectedFiles& files) override;
   int kit_init() override;
   int kit_end() override;
   WindowHandle kit_main_window() override;

@@ -400,6 +400,10 @@ void SdlKit::kit_expect_files(const ExpectedFiles& files) {
   impl_->read_ahead.expect(files);
 }
 
+void SdlKit::read_ahead_now() {
+  if (const std::function<void()> work = impl_->read_ahead.work()) work();
+}
+
 void SdlKit::Impl::settle_read_ahead() {
   if (read_ahead_settled || !read_ahead.handed_out()) return;
   // The reading ran on the faces' look-up thread, if at all.

@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -208,13 +209,21 @@ bool WholePicture::start(int width, int height) {
   width_ = width;
   height_ = height;
   finished_rows_ = 0;
-  pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+  rows_per_strip_ = static_cast<int>(std::max<std::size_t>(1, strip_bytes / row_bytes));
+  strips_.clear();
+  for (int top = 0; top < height; top += rows_per_strip_) {
+    const int rows = std::min(rows_per_strip_, height - top);
+    strips_.emplace_back(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width));
+  }
   return true;
 }
 
 std::uint32_t* WholePicture::row(int y) {
-  if (y < 0 || y >= height_) return nullptr;
-  return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  if (y < 0 || y >= height_ || strips_.empty()) return nullptr;
+  std::vector<std::uint32_t>& strip = strips_[static_cast<std::size_t>(y / rows_per_strip_)];
+  return strip.data() +
+         static_cast<std::size_t>(y % rows_per_strip_) * static_cast<std::size_t>(width_);
 }
 
 bool WholePicture::finished(int y) {
@@ -222,17 +231,25 @@ bool WholePicture::finished(int y) {
   return true;
 }
 
-bool WholePicture::hand_over(PixelRows& rows) const {
-  if (!complete() || !rows.start(width_, height_)) return false;
-  const std::size_t row_bytes = static_cast<std::size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y) {
-    std::uint32_t* to = rows.row(y);
-    if (to == nullptr) return false;
-    std::memcpy(to, pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
-                row_bytes);
-    if (!rows.finished(y)) return false;
-  }
-  return true;
+bool WholePicture::hand_over(PixelRows& rows) {
+  if (!complete()) return false;
+  const auto whole = [&] {
+    if (!rows.start(width_, height_)) return false;
+    const std::size_t row_bytes = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+      std::uint32_t* to = rows.row(y);
+      if (to == nullptr) return false;
+      std::memcpy(to, row(y), row_bytes);
+      if (!rows.finished(y)) return false;
+      if ((y + 1) % rows_per_strip_ == 0) {
+        std::vector<std::uint32_t>().swap(strips_[static_cast<std::size_t>(y / rows_per_strip_)]);
+      }
+    }
+    return true;
+  };
+  const bool handed = whole();
+  strips_.clear();  // spent, whether handed over whole or not
+  return handed;
 }
 
 }  // namespace vertil

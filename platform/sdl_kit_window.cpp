@@ -397,6 +397,9 @@ int SdlKit::kit_set_archive_key(const std::string&) {
 }
 
 void SdlKit::kit_expect_files(const ExpectedFiles& files) {
+  // The files are read before kit_init, on a thread of their own: their
+  // blocks are to be placed as the game's are.
+  keep_large_blocks_apart();
   impl_->read_ahead.expect(files);
 }
 

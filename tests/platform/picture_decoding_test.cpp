@@ -607,8 +607,7 @@ TEST(PictureDecoding, AKeptPictureIsHandedOverAsItWasDecoded) {
 }
 
 TEST(PictureDecoding, HandingOverStopsWhereTheReceiverStops) {
-  WholePicture kept;
-  ASSERT_TRUE(decode_png(png_file(with(PNG_COLOR_TYPE_RGB_ALPHA, 8)), kept));
+  const std::string file = png_file(with(PNG_COLOR_TYPE_RGB_ALPHA, 8));
   struct Case {
     const char* name;
     int stop;
@@ -621,9 +620,47 @@ TEST(PictureDecoding, HandingOverStopsWhereTheReceiverStops) {
       {"no memory for row 3", 3, true, 2},
   };
   for (const Case& c : cases) {
+    WholePicture kept;
+    ASSERT_TRUE(decode_png(file, kept));
     StopAt rows(c.stop, c.no_memory);
     EXPECT_FALSE(kept.hand_over(rows)) << c.name;
     EXPECT_EQ(rows.last, c.last) << c.name;
+    EXPECT_FALSE(kept.complete()) << c.name << ": spent";
+  }
+}
+
+// A picture wider than a strip is kept a few rows a strip: handed over the
+// same, and spent after (a second hand-over gives nothing).
+TEST(PictureDecoding, AWidePictureIsHandedOverStripByStrip) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+  };
+  const int one_row_a_strip = static_cast<int>(WholePicture::strip_bytes / 4) + 3;
+  const int two_rows_a_strip = static_cast<int>(WholePicture::strip_bytes / 8) + 1;
+  const Case cases[] = {
+      {"a row a strip", one_row_a_strip, 3},
+      {"two rows a strip, the last one short", two_rows_a_strip, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PngPicture p = with(PNG_COLOR_TYPE_RGB_ALPHA, 8);
+    p.width = c.width;
+    p.height = c.height;
+    const std::string file = png_file(p);
+    Collected straight;
+    ASSERT_TRUE(decode_png(file, straight));
+    WholePicture kept;
+    ASSERT_TRUE(decode_png(file, kept));
+    Collected handed;
+    ASSERT_TRUE(kept.hand_over(handed));
+    EXPECT_EQ(handed.rows_finished, c.height);
+    EXPECT_TRUE(handed.pixels == straight.pixels);
+    EXPECT_FALSE(kept.complete());
+    Collected again;
+    EXPECT_FALSE(kept.hand_over(again));
+    EXPECT_EQ(again.starts, 0);
   }
 }
 

@@ -38,9 +38,11 @@ void ReadAhead::read_all() {
     const auto& named = expected_.first_pictures;
     return std::find(named.begin(), named.end(), path) != named.end();
   };
+  // One buffer for every file: the reading leaves no trail of freed blocks
+  // behind in the heap.
+  std::string bytes;
   for (const std::string& path : expected_.pictures) {
     const std::optional<FileStamp> stamp = stamp_of(path);
-    std::string bytes;
     if (!stamp || !read_whole_file(path, bytes)) continue;
     const PictureHeader header = read_picture_header(bytes);
     // The kit learns the size of other formats by decoding them: read then.

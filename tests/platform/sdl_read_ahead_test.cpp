@@ -233,8 +233,11 @@ struct KitFiles {
   }
 };
 
-// `between` runs after the files were read ahead (or would have been).
-KitRun run_kit(const KitFiles& f, bool read_ahead, const std::function<void()>& between) {
+// `between` runs after the files were read ahead (or would have been),
+// `after_loads` once they are loaded, before they are drawn.
+KitRun run_kit(
+    const KitFiles& f, bool read_ahead, const std::function<void()>& between,
+    const std::function<void()>& after_loads = [] {}) {
   KitRun run;
   ::testing::internal::CaptureStderr();
   {
@@ -259,6 +262,7 @@ KitRun run_kit(const KitFiles& f, bool read_ahead, const std::function<void()>& 
     }
     run.sound_results = {kit.kit_load_sound(f.click.string(), 3, -1),
                          kit.kit_load_sound(f.count.string(), 3, -1)};
+    after_loads();
     kit.kit_draw_image(0, 0, menu, 1);
     kit.kit_draw_image(100, 100, cells[1], 1);
     kit.kit_draw_image_rotated(300, 200, 0.5, 0.3, title, 1, 0);
@@ -274,6 +278,8 @@ struct KitCase {
   const char* name;
   std::function<void(const KitFiles&)> before;   // before reading ahead
   std::function<void(const KitFiles&)> between;  // after reading, before the loads
+  // after the loads, before the draws
+  std::function<void(const KitFiles&)> after_loads = [](const KitFiles&) {};
 };
 
 const KitCase kit_cases[] = {
@@ -298,6 +304,11 @@ const KitCase kit_cases[] = {
      [](const KitFiles& f) { spoil_pixels(f.menu); }},
     {"effect garbled after reading", [](const KitFiles&) {},
      [](const KitFiles& f) { damage(f.click, Damage::garbled); }},
+    {"first picture's pixels spoiled between its load and its draw", [](const KitFiles&) {},
+     [](const KitFiles&) {}, [](const KitFiles& f) { spoil_pixels(f.menu); }},
+    {"first picture rewritten between its load and its draw", [](const KitFiles&) {},
+     [](const KitFiles&) {},
+     [](const KitFiles& f) { rewrite(f.menu, generated / "image" / "option.png"); }},
 };
 
 TEST(SdlKitReadAhead, LoadsDrawsAndFailsAsWithoutReadingAhead) {
@@ -318,7 +329,8 @@ TEST(SdlKitReadAhead, LoadsDrawsAndFailsAsWithoutReadingAhead) {
       fs::copy_file(generated / "sound" / "kati.wav", f.click);
       fs::copy_file(generated / "sound" / "ready.ogg", f.count);
       c.before(f);
-      runs[ahead ? 1 : 0] = run_kit(f, ahead, [&] { c.between(f); });
+      runs[ahead ? 1 : 0] = run_kit(
+          f, ahead, [&] { c.between(f); }, [&] { c.after_loads(f); });
     }
     const KitRun& plain = runs[0];
     const KitRun& ahead = runs[1];

@@ -104,6 +104,10 @@ int HeadlessKit::kit_set_archive_key(const std::string& key) {
   return 0;
 }
 
+void HeadlessKit::kit_expect_files(const ExpectedFiles& files) {
+  if (expect_files_calls_++ == 0) expected_files_ = files;
+}
+
 int HeadlessKit::kit_init() {
   initialised_ = true;
   return 0;

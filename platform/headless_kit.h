@@ -142,6 +142,10 @@ class HeadlessKit final : public Kit {
   int trans_color() const { return trans_color_; }
   const std::string& window_text() const { return window_text_; }
   const std::string& archive_key() const { return archive_key_; }
+  // The files told by kit_expect_files (nothing read ahead here), and how
+  // many times they were told.
+  const ExpectedFiles& expected_files() const { return expected_files_; }
+  int expect_files_calls() const { return expect_files_calls_; }
   long long process_message_calls() const { return process_calls_; }
   // Path of the music playing ("" when none); looping per the last play type.
   const std::string& music_path() const { return music_path_; }
@@ -159,6 +163,7 @@ class HeadlessKit final : public Kit {
   int kit_set_archive_enabled(int on) override;
   int kit_set_archive_extension(const std::string& extension) override;
   int kit_set_archive_key(const std::string& key) override;
+  void kit_expect_files(const ExpectedFiles& files) override;
   int kit_init() override;
   int kit_end() override;
   WindowHandle kit_main_window() override { return nullptr; }
@@ -279,6 +284,8 @@ class HeadlessKit final : public Kit {
   bool windowed_ = false;
   std::string window_text_;
   std::string archive_key_;
+  ExpectedFiles expected_files_;
+  int expect_files_calls_ = 0;
   int screen_width_ = 640;
   int screen_height_ = 480;
   int colour_bits_ = 16;

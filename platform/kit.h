@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pad_bindings.h"
 
@@ -30,6 +31,14 @@ namespace vertil {
 using WindowHandle = void*;
 
 enum class MessageBoxButtons { ok, yes_no };
+
+// Files the game is about to load, told ahead (see kit_expect_files), by
+// the paths it will load them with.
+struct ExpectedFiles {
+  std::vector<std::string> pictures;        // kit_load_image, kit_load_div_image
+  std::vector<std::string> first_pictures;  // those of them the first frame draws
+  std::vector<std::string> sounds;          // kit_load_sound
+};
 enum class MessageBoxAnswer { ok, yes, no };
 
 // Wall-clock date and time, laid out like the fields the save record keeps.
@@ -81,6 +90,14 @@ class Kit {
   virtual int kit_set_archive_enabled(int on) = 0;
   virtual int kit_set_archive_extension(const std::string& extension) = 0;
   virtual int kit_set_archive_key(const std::string& key) = 0;
+  // The files the game will load once kit_init has run, told before the
+  // set-up's message box so that the kit may read them while the box waits
+  // for its answer. Every load has the same result, and every damaged or
+  // missing file the same error at the same moment, as without it: what
+  // was read ahead is used only for the same file, unchanged and read
+  // whole, and anything else is read when it is loaded. Told once; later
+  // calls change nothing.
+  virtual void kit_expect_files(const ExpectedFiles& files) = 0;
 
   // Opens the window and the devices. 0, or -1 when that is impossible (for
   // example no display); the reason then goes to standard error.

@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -165,10 +166,19 @@ bool read_jpeg(jpeg_decompress_struct& info, JpegErrors& errors, std::string_vie
   return true;
 }
 
+[[noreturn]] void stop_png_quietly(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+
+void step_over_quietly(png_structp, png_const_charp) {}
+
 }  // namespace
 
-bool decode_png(std::string_view bytes, PixelRows& rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool decode_png(std::string_view bytes, PixelRows& rows, bool quiet) {
+  png_structp png = quiet
+                        ? png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_png_quietly,
+                                                 step_over_quietly)
+                        : png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -193,6 +203,53 @@ bool decode_jpeg(std::string_view bytes, PixelRows& rows) {
   const bool done = read_jpeg(info, errors, bytes, rows);
   jpeg_destroy_decompress(&info);
   return done;
+}
+
+bool WholePicture::start(int width, int height) {
+  width_ = width;
+  height_ = height;
+  finished_rows_ = 0;
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+  rows_per_strip_ = static_cast<int>(std::max<std::size_t>(1, strip_bytes / row_bytes));
+  strips_.clear();
+  for (int top = 0; top < height; top += rows_per_strip_) {
+    const int rows = std::min(rows_per_strip_, height - top);
+    strips_.emplace_back(static_cast<std::size_t>(rows) * static_cast<std::size_t>(width));
+  }
+  return true;
+}
+
+std::uint32_t* WholePicture::row(int y) {
+  if (y < 0 || y >= height_ || strips_.empty()) return nullptr;
+  std::vector<std::uint32_t>& strip = strips_[static_cast<std::size_t>(y / rows_per_strip_)];
+  return strip.data() +
+         static_cast<std::size_t>(y % rows_per_strip_) * static_cast<std::size_t>(width_);
+}
+
+bool WholePicture::finished(int y) {
+  finished_rows_ = y + 1;
+  return true;
+}
+
+bool WholePicture::hand_over(PixelRows& rows) {
+  if (!complete()) return false;
+  const auto whole = [&] {
+    if (!rows.start(width_, height_)) return false;
+    const std::size_t row_bytes = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+      std::uint32_t* to = rows.row(y);
+      if (to == nullptr) return false;
+      std::memcpy(to, row(y), row_bytes);
+      if (!rows.finished(y)) return false;
+      if ((y + 1) % rows_per_strip_ == 0) {
+        std::vector<std::uint32_t>().swap(strips_[static_cast<std::size_t>(y / rows_per_strip_)]);
+      }
+    }
+    return true;
+  };
+  const bool handed = whole();
+  strips_.clear();  // spent, whether handed over whole or not
+  return handed;
 }
 
 }  // namespace vertil

@@ -17,8 +17,10 @@
 // stepped over, as a viewer would; anything else stops the decoding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vertil {
 
@@ -39,8 +41,44 @@ class PixelRows {
   virtual bool finished(int y) = 0;
 };
 
-// The whole file's bytes. True when every row was finished.
-bool decode_png(std::string_view bytes, PixelRows& rows);
+// The whole file's bytes. True when every row was finished. libpng tells
+// what stopped it (and what it stepped over) on standard error unless
+// `quiet`; a JPEG's decoder never does.
+bool decode_png(std::string_view bytes, PixelRows& rows, bool quiet = false);
 bool decode_jpeg(std::string_view bytes, PixelRows& rows);
+
+// Every row of a picture kept, to be handed over later as though it were
+// being decoded then.
+class WholePicture final : public PixelRows {
+ public:
+  // The rows are kept in strips of at least this many bytes (a picture
+  // narrower than that, a row a strip), each a block of its own: such a
+  // block is mapped apart and given back whole when freed (see the kit's
+  // set-up), so handing the picture over frees it strip by strip while its
+  // receiver fills, and the two are never held whole at once.
+  static constexpr std::size_t strip_bytes = 320 * 1024;
+
+  bool start(int width, int height) override;
+  std::uint32_t* row(int y) override;
+  bool finished(int y) override;
+
+  // Whether every row was finished and none handed over yet.
+  bool complete() const { return height_ > 0 && finished_rows_ == height_ && !strips_.empty(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Gives `rows` the picture as its decoder did: the size, then each row in
+  // turn, finished, letting go of each strip once its rows are handed over.
+  // The picture is spent after, handed over whole or not. False where
+  // `rows` stops it, or when the picture is not complete (nothing handed
+  // over then).
+  bool hand_over(PixelRows& rows);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int rows_per_strip_ = 1;
+  int finished_rows_ = 0;
+  std::vector<std::vector<std::uint32_t>> strips_;
+};
 
 }  // namespace vertil

@@ -75,12 +75,16 @@ void Audio::close() {
   }
 }
 
-int Audio::load_sound(const std::string& path, int voices) {
+int Audio::load_sound(const std::string& path, int voices, sound::Clip* decoded) {
   const std::string file = native_path(path);
   Effect effect;
   effect.voices = std::max(1, voices);
   if (device_ != 0) {
-    if (!sound::decode_effect(file, effect.clip)) return -1;
+    if (decoded != nullptr) {
+      effect.clip = std::move(*decoded);
+    } else if (!sound::decode_effect(file, effect.clip)) {
+      return -1;
+    }
     effect.decoded = true;
   } else {
     SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");

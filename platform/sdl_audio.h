@@ -26,8 +26,9 @@ class Audio {
 
   // Handle, or -1 when the file cannot be read or decoded. Without a device
   // the file is only checked for being readable, so the game reports no
-  // load errors.
-  int load_sound(const std::string& path, int voices);
+  // load errors. `decoded`, when given, is the file already decoded whole
+  // (sound::decode_effect), taken instead of decoding it again.
+  int load_sound(const std::string& path, int voices, sound::Clip* decoded = nullptr);
   // Starts an effect from its beginning (play type 3 loops it). The
   // effect's `voices` from its load bound how many of it sound at once: the
   // one started longest ago gives way. 0 when started or when there is no

@@ -86,6 +86,9 @@ class SdlKit final : public Kit {
   bool is_full_screen() const;
   // Number of rendered strings kept for reuse.
   std::size_t cached_text_count() const;
+  // Reads the files told by kit_expect_files now, on this thread, as the
+  // wait of the set-up's message box would have.
+  void read_ahead_now();
   // Number of picture files whose pixels are held now, in any form. A
   // picture's pixels are decoded at its first draw and let go once it has
   // not been drawn for a while (see sdl_kit_window.cpp).
@@ -101,6 +104,7 @@ class SdlKit final : public Kit {
   int kit_set_archive_enabled(int on) override;
   int kit_set_archive_extension(const std::string& extension) override;
   int kit_set_archive_key(const std::string& key) override;
+  void kit_expect_files(const ExpectedFiles& files) override;
   int kit_init() override;
   int kit_end() override;
   WindowHandle kit_main_window() override;

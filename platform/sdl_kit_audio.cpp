@@ -1,5 +1,7 @@
 #include "platform/sdl_kit.h"
 
+#include <optional>
+
 #include "platform/sdl_kit_state.h"
 
 namespace vertil {
@@ -7,7 +9,15 @@ namespace vertil {
 // --- sound --------------------------------------------------------------------
 
 int SdlKit::kit_load_sound(const std::string& path, int buffers, int) {
-  return impl_->audio.load_sound(path, buffers);
+  Impl& k = *impl_;
+  k.settle_read_ahead();
+  sound::Clip clip;
+  bool decoded = false;
+  if (k.read_ahead.holds_anything()) {
+    const std::optional<sdl::FileStamp> stamp = sdl::stamp_of(path);
+    decoded = stamp && k.read_ahead.take_sound(path, *stamp, clip);
+  }
+  return k.audio.load_sound(path, buffers, decoded ? &clip : nullptr);
 }
 
 int SdlKit::kit_play_sound(int handle, int play_type, int) {

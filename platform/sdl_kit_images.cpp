@@ -17,15 +17,14 @@ namespace vertil {
 
 namespace sdl {
 
-std::optional<FileStamp> stamp_of(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path file(native_path(path));
-  FileStamp stamp;
-  stamp.size = std::filesystem::file_size(file, error);
-  if (error) return std::nullopt;
-  stamp.written = std::filesystem::last_write_time(file, error);
-  if (error) return std::nullopt;
-  return stamp;
+bool read_whole_file(const std::string& path, std::string& bytes) {
+  std::ifstream file(native_path(path), std::ios::binary | std::ios::ate);
+  if (!file) return false;
+  const std::streamoff size = file.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  file.seekg(0);
+  return static_cast<bool>(file.read(bytes.data(), size));
 }
 
 }  // namespace sdl
@@ -38,15 +37,7 @@ using sdl::stamp_of;
 
 namespace {
 
-bool read_whole_file(const std::string& path, std::string& bytes) {
-  std::ifstream file(native_path(path), std::ios::binary | std::ios::ate);
-  if (!file) return false;
-  const std::streamoff size = file.tellg();
-  if (size < 0) return false;
-  bytes.resize(static_cast<std::size_t>(size));
-  file.seekg(0);
-  return static_cast<bool>(file.read(bytes.data(), size));
-}
+using sdl::read_whole_file;
 
 // Any other format the file may be in: BMP, read by SDL itself.
 bool decode_other(const std::string& bytes, PixelRows& rows) {
@@ -67,21 +58,9 @@ bool decode_other(const std::string& bytes, PixelRows& rows) {
   return true;
 }
 
-bool decode_bytes(const std::string& bytes, PixelRows& rows) {
-  switch (read_picture_header(bytes).format) {
-    case PictureFormat::png:
-      return decode_png(bytes, rows);
-    case PictureFormat::jpeg:
-      return decode_jpeg(bytes, rows);
-    case PictureFormat::other:
-      break;
-  }
-  return decode_other(bytes, rows);
-}
-
 bool decode_file(const std::string& path, PixelRows& rows) {
   std::string bytes;
-  return read_whole_file(path, bytes) && decode_bytes(bytes, rows);
+  return read_whole_file(path, bytes) && sdl::decode_picture(bytes, rows, false);
 }
 
 // Rows into a plain ARGB surface.
@@ -275,6 +254,18 @@ bool other_size(const std::string& bytes, int& width, int& height) {
 
 }  // namespace
 
+bool sdl::decode_picture(const std::string& bytes, PixelRows& rows, bool quiet) {
+  switch (read_picture_header(bytes).format) {
+    case PictureFormat::png:
+      return decode_png(bytes, rows, quiet);
+    case PictureFormat::jpeg:
+      return decode_jpeg(bytes, rows);
+    case PictureFormat::other:
+      break;
+  }
+  return decode_other(bytes, rows);
+}
+
 sdl::Ptr<SDL_Surface> sdl::load_picture_surface(const std::string& path) {
   SurfaceRows rows;
   if (!decode_file(path, rows)) return nullptr;
@@ -288,6 +279,11 @@ bool SdlKit::Impl::make_form(Sheet& sheet, Form wanted) {
     sheet.let_go_unused = false;
   }
   FormRows rows(renderer.get(), frame.get(), sheet.trans_colour, sheet.look, wanted);
+  if (const std::unique_ptr<WholePicture> ahead = std::move(sheet.read_ahead)) {
+    // Read while the set-up's box waited: the file's pixels if it has not
+    // been written since (as it would be read now).
+    if (stamp_of(sheet.path) == sheet.stamp) return ahead->hand_over(rows) && rows.finish(sheet);
+  }
   return decode_file(sheet.path, rows) && rows.finish(sheet);
 }
 
@@ -304,6 +300,15 @@ int SdlKit::Impl::load_sheet(const std::string& path, std::shared_ptr<Sheet>& sh
   made->path = path;
   made->trans_colour = trans_colour;
   if (stamp) made->stamp = *stamp;
+  settle_read_ahead();
+  if (std::optional<sdl::ReadAhead::Picture> ahead =
+          stamp ? read_ahead.take_picture(path, *stamp) : std::nullopt) {
+    made->width = ahead->width;
+    made->height = ahead->height;
+    made->read_ahead = std::move(ahead->pixels);
+    sheet = std::move(made);
+    return 0;
+  }
   std::string bytes;
   if (!read_whole_file(path, bytes)) return -1;
   const PictureHeader header = read_picture_header(bytes);

@@ -62,8 +62,10 @@ std::optional<MessageBoxAnswer> SdlKit::Impl::ask_system_box(WindowHandle owner,
   if (system_box_failed) return std::nullopt;
   // SDL shows the box from a forked process and waits for it: the default
   // faces are looked up meanwhile, once that process is made.
+  // So are the files the game said it would load next (once: the first box
+  // is the set-up's).
   this->text.end_face_look_up();
-  this->text.begin_face_look_up_at_next_fork();
+  this->text.begin_face_look_up_at_next_fork(read_ahead.work());
   constexpr int id_yes = 1;
   constexpr int id_no = 2;
   constexpr int id_ok = 3;

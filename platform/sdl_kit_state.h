@@ -33,6 +33,7 @@
 #include "platform/sdl_audio.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_kit.h"
+#include "platform/sdl_read_ahead.h"
 #include "platform/sdl_text.h"
 #include "platform/turned_pictures.h"
 
@@ -69,15 +70,11 @@ inline Uint8 blue_of(int colour) {
   return static_cast<Uint8>(colour & 0xFF);
 }
 
-// Enough of a file's state to tell that it has not been rewritten.
-struct FileStamp {
-  std::uintmax_t size = 0;
-  std::filesystem::file_time_type written{};
-  bool operator==(const FileStamp&) const = default;
-};
-
-// The stamp of the file now; nothing when it cannot be read.
-std::optional<FileStamp> stamp_of(const std::string& path);
+// The whole file at `path` (a kit path); false when it cannot be read.
+bool read_whole_file(const std::string& path, std::string& bytes);
+// A picture file's bytes decoded, whatever its format (see
+// picture_decoding.h for `quiet`).
+bool decode_picture(const std::string& bytes, PixelRows& rows, bool quiet);
 
 // One picture file, loaded by its size alone. Its pixels are decoded when a
 // draw first needs them, into the one form that draw is made from, and the
@@ -100,8 +97,12 @@ struct Sheet {
   std::string path;
   int width = 0;
   int height = 0;
-  int trans_colour = 0;          // the colour key the pixels are read with
-  FileStamp stamp;               // the file as it was when loaded
+  int trans_colour = 0;  // the colour key the pixels are read with
+  FileStamp stamp;       // the file as it was when loaded
+  // The pixels read while the set-up's message box waited, until its first
+  // decoding takes them (or the first flip lets them go): the file's own,
+  // as read then.
+  std::unique_ptr<WholePicture> read_ahead;
   std::uint64_t last_drawn = 0;  // the flip count of its latest draw
   // Let go for being unused a while, and not decoded since.
   bool let_go_unused = false;
@@ -165,6 +166,11 @@ struct SdlKit::Impl {
   // the frame: reading the mappings and unmapping takes tens of milliseconds
   // on a busy machine. Joined when the kit goes.
   std::jthread start_pages_dropper;
+  // The files the game said it would load, read while the set-up's message
+  // box waited, on the thread of the faces' look-up (see sdl_read_ahead.h).
+  // Declared before `text`, whose thread writes into it.
+  sdl::ReadAhead read_ahead;
+  bool read_ahead_settled = false;
   sdl::Text text;
   // Widths measured, by font handle and text: the game measures its
   // counters and labels every frame to lay them out, and measuring shapes
@@ -297,6 +303,12 @@ struct SdlKit::Impl {
   void* own_pixels();
   // The window's pixels can be the screen's: same size, layout and rows.
   bool can_share(const SDL_Surface* out) const;
+
+  // What was read ahead may be taken from here on: the first call after the
+  // reading was handed out waits for the thread that did it.
+  void settle_read_ahead();
+  // Lets go of whatever was read ahead and not taken.
+  void drop_read_ahead();
 
   // --- input (sdl_kit_input.cpp) -------------------------------------------
   void open_controller(int device_index);

@@ -71,6 +71,7 @@ void SdlKit::Impl::shut_down() {
   controller.reset();
   controller_id = -1;
   text.release_all();
+  read_ahead.clear();  // its thread, if any, was joined just now
   text_widths.clear();
   turned.clear();
   images.clear();
@@ -395,6 +396,31 @@ int SdlKit::kit_set_archive_key(const std::string&) {
   return 0;
 }
 
+void SdlKit::kit_expect_files(const ExpectedFiles& files) {
+  // The files are read before kit_init, on a thread of their own: their
+  // blocks are to be placed as the game's are.
+  keep_large_blocks_apart();
+  impl_->read_ahead.expect(files);
+}
+
+void SdlKit::read_ahead_now() {
+  if (const std::function<void()> work = impl_->read_ahead.work()) work();
+}
+
+void SdlKit::Impl::settle_read_ahead() {
+  if (read_ahead_settled || !read_ahead.handed_out()) return;
+  // The reading ran on the faces' look-up thread, if at all.
+  text.end_face_look_up();
+  read_ahead_settled = true;
+}
+
+void SdlKit::Impl::drop_read_ahead() {
+  settle_read_ahead();
+  read_ahead.clear();
+  for (auto& [handle, image] : images) image.sheet->read_ahead.reset();
+  if (released) released->read_ahead.reset();
+}
+
 int SdlKit::kit_init() {
   Impl& k = *impl_;
   if (k.devices_open) return 0;
@@ -461,6 +487,9 @@ int SdlKit::kit_flip_screen() {
   Impl& k = *impl_;
   if (!k.ready()) return -1;
   k.present();
+  // The first frame has drawn what it was to draw: whatever was read ahead
+  // and is still not taken was read for nothing.
+  if (k.flips == 0) k.drop_read_ahead();
   ++k.flips;
   if (k.flips == flips_before_dropping_start_pages) {
     k.start_pages_dropper = std::jthread([] { drop_read_only_file_pages(); });

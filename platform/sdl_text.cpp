@@ -61,13 +61,18 @@ Text::~Text() {
   release_all();
 }
 
-void Text::begin_face_look_up() {
-  if (look_up_.joinable() || face_files_.count(default_faces[0]) != 0) return;
+void Text::begin_face_look_up(std::function<void()> also) {
+  if (look_up_.joinable()) return;
+  const bool faces = face_files_.count(default_faces[0]) == 0;
+  if (!faces && !also) return;
   look_up_done_ = false;
   try {
-    look_up_ = std::thread([this] {
-      for (const char* face : default_faces) looked_up_.emplace_back(face, match_face_file(face));
-      let_go_of_fontconfig();
+    look_up_ = std::thread([this, faces, also = std::move(also)] {
+      if (faces) {
+        for (const char* face : default_faces) looked_up_.emplace_back(face, match_face_file(face));
+        let_go_of_fontconfig();
+      }
+      if (also) also();
       look_up_done_ = true;
       look_up_done_.notify_all();
     });
@@ -77,13 +82,15 @@ void Text::begin_face_look_up() {
   }
 }
 
-void Text::begin_face_look_up_at_next_fork() {
+void Text::begin_face_look_up_at_next_fork(std::function<void()> also) {
+  also_at_fork_ = std::move(also);
   fork_hooks::Hooks hooks;
   // Before any fork: the look-up, if it runs, ends first.
   hooks.before_fork = [](void* owner) { static_cast<Text*>(owner)->look_up_done_.wait(false); };
   hooks.after_fork = [](void* owner) {
     Text& text = *static_cast<Text*>(owner);
-    if (text.look_up_at_fork_.exchange(false)) text.begin_face_look_up();
+    if (text.look_up_at_fork_.exchange(false))
+      text.begin_face_look_up(std::move(text.also_at_fork_));
   };
   hooks.owner = this;
   look_up_at_fork_ = fork_hooks::install(hooks);

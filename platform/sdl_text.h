@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -37,16 +38,19 @@ class Text {
   // while it opens the display and the sound device, and for a system
   // message box). Does nothing while a look-up runs or once the default
   // faces are known; without a thread the faces are looked up when needed.
-  void begin_face_look_up();
-  // The same look-up, begun in the parent right after the next fork of the
-  // process, once the child is made: SDL forks to show its system message
-  // box and waits there for the answer, and the look-up then runs while the
-  // player reads the box. From now on until the Text goes, every fork first
-  // waits for a look-up that runs (see fork_hooks.h); one Text at a time
-  // (the last to ask) has its look-up begun and waited for so. Call
-  // stop_face_look_up_at_fork when the fork looked for has come or will
-  // not.
-  void begin_face_look_up_at_next_fork();
+  // `also`, when given, runs on the same thread after the faces (even when
+  // they are known already); it must not use fontconfig nor this Text. When
+  // no thread can be had, neither the look-up nor `also` runs.
+  void begin_face_look_up(std::function<void()> also = {});
+  // The same look-up (and `also`), begun in the parent right after the next
+  // fork of the process, once the child is made: SDL forks to show its
+  // system message box and waits there for the answer, and the look-up
+  // then runs while the player reads the box. From now on until the Text
+  // goes, every fork first waits for a look-up that runs (see
+  // fork_hooks.h); one Text at a time (the last to ask) has its look-up
+  // begun and waited for so. Call stop_face_look_up_at_fork when the fork
+  // looked for has come or will not.
+  void begin_face_look_up_at_next_fork(std::function<void()> also = {});
   void stop_face_look_up_at_fork();
   // Waits for the look-up begun, if any, and keeps what it found. Every
   // member that uses fontconfig, and release_all, call it first.
@@ -123,8 +127,10 @@ class Text {
   std::thread look_up_;
   // Set by look_up_ once it has done its work; a fork waits for it.
   std::atomic<bool> look_up_done_{true};
-  // A fork begins the look-up (begin_face_look_up_at_next_fork).
+  // A fork begins the look-up (begin_face_look_up_at_next_fork), with this
+  // work after it.
   std::atomic<bool> look_up_at_fork_{false};
+  std::function<void()> also_at_fork_;
   std::vector<std::pair<std::string, std::string>> looked_up_;
   std::list<Cached> lru_;  // most recently drawn first
   std::unordered_map<std::string, std::list<Cached>::iterator> index_;

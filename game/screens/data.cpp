@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "game/screens/save_file.h"
@@ -85,6 +86,14 @@ constexpr const char* sound_files[] = {
     ".\\data\\sound\\exploser3.wav", ".\\data\\sound\\kati.wav",
 };
 
+// The pictures the menu's first frame draws: read with the rest while the
+// "Full Screen?" box waits, so that the first frame need not decode them.
+constexpr const char* first_frame_images[] = {
+    ".\\data\\image\\menu.png",
+    ".\\data\\image\\cursor.png",
+    ".\\data\\image\\arcade.png",
+};
+
 constexpr const char* music_files[] = {
     ".\\data\\music\\zt-downtown_nightlife.mp3",
     ".\\data\\music\\zt-fuckin_up.mp3",
@@ -134,6 +143,7 @@ int Data::start_up() {
   k.kit_set_window_icon(window_icon_resource);
   k.kit_set_window_text("Vertil");
   k.kit_set_graph_mode(static_cast<int>(screen_width()), static_cast<int>(screen_height()), 16, 60);
+  k.kit_expect_files(expected_files());
   if (k.kit_message_box(nullptr, "Full Screen?", "Vertil", MessageBoxButtons::yes_no) ==
       MessageBoxAnswer::no) {
     k.ChangeWindowMode(1);
@@ -159,6 +169,14 @@ int Data::start_up() {
   add_colors();
   load_controls();
   return 0;
+}
+
+ExpectedFiles Data::expected_files() {
+  ExpectedFiles files;
+  for (const ImageFile& file : image_files) files.pictures.emplace_back(file.path);
+  files.first_pictures.assign(std::begin(first_frame_images), std::end(first_frame_images));
+  files.sounds.assign(std::begin(sound_files), std::end(sound_files));
+  return files;
 }
 
 void Data::load_controls() {

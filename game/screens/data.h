@@ -10,6 +10,7 @@
 #include "game/screens/game_session.h"
 #include "game/screens/save_file.h"
 #include "game/screens/save_record.h"
+#include "platform/kit.h"
 
 namespace vertil {
 
@@ -34,6 +35,11 @@ class Data : public GameHub {
   // file a load could not read is never replaced, and the first store that
   // leaves it says so on standard error and in the log.
   virtual int store_save();
+
+  // The files start_up loads once the kit has started, and those of them
+  // the menu's first frame draws, as start_up tells the kit before its
+  // "Full Screen?" box.
+  static ExpectedFiles expected_files();
 
   // Reads the player's controls file and hands its bindings to the kit (the
   // defaults without one). Every line it could not use is told on standard

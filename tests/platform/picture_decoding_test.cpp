@@ -575,5 +575,152 @@ TEST(PictureDecoding, NoMemoryForARowStopsTheDecoding) {
   }
 }
 
+// --- a picture kept whole and handed over later -------------------------------
+
+TEST(PictureDecoding, AKeptPictureIsHandedOverAsItWasDecoded) {
+  for (const PngCase& c : png_cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string file = png_file(c.picture);
+    Collected straight;
+    ASSERT_TRUE(decode_png(file, straight));
+    WholePicture kept;
+    ASSERT_TRUE(decode_png(file, kept));
+    ASSERT_TRUE(kept.complete());
+    EXPECT_EQ(kept.width(), c.picture.width);
+    EXPECT_EQ(kept.height(), c.picture.height);
+    Collected handed;  // checks the order rows come in, as for a decoder
+    ASSERT_TRUE(kept.hand_over(handed));
+    EXPECT_EQ(handed.starts, 1);
+    EXPECT_EQ(handed.width, straight.width);
+    EXPECT_EQ(handed.height, straight.height);
+    EXPECT_EQ(handed.rows_finished, straight.rows_finished);
+    EXPECT_TRUE(handed.pixels == straight.pixels);
+  }
+  const std::string jpeg = jpeg_file(JpegPicture{}, 16, 16);
+  Collected straight;
+  ASSERT_TRUE(decode_jpeg(jpeg, straight));
+  WholePicture kept;
+  ASSERT_TRUE(decode_jpeg(jpeg, kept));
+  Collected handed;
+  ASSERT_TRUE(kept.hand_over(handed));
+  EXPECT_TRUE(handed.pixels == straight.pixels) << "JPEG";
+}
+
+TEST(PictureDecoding, HandingOverStopsWhereTheReceiverStops) {
+  const std::string file = png_file(with(PNG_COLOR_TYPE_RGB_ALPHA, 8));
+  struct Case {
+    const char* name;
+    int stop;
+    bool no_memory;
+    int last;  // the last row finished
+  };
+  const Case cases[] = {
+      {"start refused", -1, false, -1},
+      {"row 4 refused", 4, false, 4},
+      {"no memory for row 3", 3, true, 2},
+  };
+  for (const Case& c : cases) {
+    WholePicture kept;
+    ASSERT_TRUE(decode_png(file, kept));
+    StopAt rows(c.stop, c.no_memory);
+    EXPECT_FALSE(kept.hand_over(rows)) << c.name;
+    EXPECT_EQ(rows.last, c.last) << c.name;
+    EXPECT_FALSE(kept.complete()) << c.name << ": spent";
+  }
+}
+
+// A picture wider than a strip is kept a few rows a strip: handed over the
+// same, and spent after (a second hand-over gives nothing).
+TEST(PictureDecoding, AWidePictureIsHandedOverStripByStrip) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+  };
+  const int one_row_a_strip = static_cast<int>(WholePicture::strip_bytes / 4) + 3;
+  const int two_rows_a_strip = static_cast<int>(WholePicture::strip_bytes / 8) + 1;
+  const Case cases[] = {
+      {"a row a strip", one_row_a_strip, 3},
+      {"two rows a strip, the last one short", two_rows_a_strip, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PngPicture p = with(PNG_COLOR_TYPE_RGB_ALPHA, 8);
+    p.width = c.width;
+    p.height = c.height;
+    const std::string file = png_file(p);
+    Collected straight;
+    ASSERT_TRUE(decode_png(file, straight));
+    WholePicture kept;
+    ASSERT_TRUE(decode_png(file, kept));
+    Collected handed;
+    ASSERT_TRUE(kept.hand_over(handed));
+    EXPECT_EQ(handed.rows_finished, c.height);
+    EXPECT_TRUE(handed.pixels == straight.pixels);
+    EXPECT_FALSE(kept.complete());
+    Collected again;
+    EXPECT_FALSE(kept.hand_over(again));
+    EXPECT_EQ(again.starts, 0);
+  }
+}
+
+TEST(PictureDecoding, AnIncompletePictureIsNotHandedOver) {
+  const std::string whole = png_file(with(PNG_COLOR_TYPE_RGB_ALPHA, 8));
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"nothing decoded", ""},
+      {"cut inside the image data", whole.substr(0, 8 + 25 + 8 + 10)},
+  };
+  for (const Case& c : cases) {
+    WholePicture kept;
+    EXPECT_FALSE(decode_png(c.bytes, kept, true)) << c.name;
+    EXPECT_FALSE(kept.complete()) << c.name;
+    Collected rows;
+    EXPECT_FALSE(kept.hand_over(rows)) << c.name;
+    EXPECT_EQ(rows.starts, 0) << c.name;
+  }
+}
+
+// libpng tells what stopped it on standard error; a quiet decoding fails
+// the same way without a word.
+TEST(PictureDecoding, QuietPngDecodingFailsAlikeWithoutAWord) {
+  const std::string whole = png_file(with(PNG_COLOR_TYPE_RGB_ALPHA, 8));
+  std::string flipped_data = whole;
+  flipped_data[8 + 25 + 8 + 3] ^= 0x5A;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"whole", whole, true},
+      {"not a PNG", "GIF89a not a png file at all", false},
+      {"cut inside the image data", whole.substr(0, 8 + 25 + 8 + 10), false},
+      {"image data damaged", flipped_data, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Collected told;
+    ::testing::internal::CaptureStderr();
+    const bool told_result = decode_png(c.bytes, told);
+    const std::string told_text = ::testing::internal::GetCapturedStderr();
+    Collected quiet;
+    ::testing::internal::CaptureStderr();
+    const bool quiet_result = decode_png(c.bytes, quiet, true);
+    const std::string quiet_text = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told_result, c.decodes);
+    EXPECT_EQ(quiet_result, c.decodes);
+    EXPECT_EQ(quiet.rows_finished, told.rows_finished);
+    EXPECT_TRUE(quiet.pixels == told.pixels);
+    EXPECT_EQ(quiet_text, "");
+    if (!c.decodes) {
+      EXPECT_NE(told_text.find("libpng"), std::string::npos) << told_text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vertil

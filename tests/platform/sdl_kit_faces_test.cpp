@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl_kit.h"
@@ -137,6 +140,53 @@ TEST(SdlKitFaces, FacesLookedUpWhileAForkedChildRunsAreTheFacesLookedUpWhenNeede
             << c.name << ", forks " << forks;
         ++i;
       }
+    }
+  }
+}
+
+// Work given with the look-up (the files the game will load) runs on the
+// look-up's thread once the fork has come, also when the faces are known
+// already, is done when the look-up is ended, and holds a later fork back
+// until it is done; none runs once the fork is no longer looked for.
+TEST(SdlKitFaces, WorkGivenWithTheLookUpRunsOnItsThreadAfterTheFork) {
+  struct Case {
+    const char* name;
+    bool faces_known;
+    bool stopped_before_the_fork;
+  };
+  const Case cases[] = {
+      {"faces to look up", false, false},
+      {"faces known already", true, false},
+      {"stopped before the fork", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sdl::Text text;
+    if (c.faces_known) {
+      ASSERT_GT(text.create_font("", 12, 2, 0, false), 0);
+    }
+    std::atomic<bool> done{false};
+    std::thread::id ran_on;
+    text.begin_face_look_up_at_next_fork([&] {
+      ran_on = std::this_thread::get_id();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      done = true;
+    });
+    EXPECT_FALSE(done) << "nothing before the fork";
+    if (c.stopped_before_the_fork) text.stop_face_look_up_at_fork();
+    fork_and_wait();
+    // The second fork's child sees the work done, or never begun.
+    const pid_t child = fork();
+    if (child == 0) _exit(done ? 1 : 0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    text.stop_face_look_up_at_fork();
+    text.end_face_look_up();
+    EXPECT_EQ(WEXITSTATUS(status), c.stopped_before_the_fork ? 0 : 1);
+    EXPECT_EQ(done.load(), !c.stopped_before_the_fork);
+    if (!c.stopped_before_the_fork) {
+      EXPECT_NE(ran_on, std::this_thread::get_id());
     }
   }
 }

@@ -72,6 +72,39 @@ class DataDirectory {
   TempDir dir_;
 };
 
+// The kit is told, before the "Full Screen?" box, of the very files the
+// start-up loads after it, so that it may read them while the box waits.
+TEST(DataStartUpTest, TellsTheKitAheadOfTheFilesItLoads) {
+  DataDirectory data_dir;
+  WorkingDirectory here(data_dir.path());
+  HeadlessKit kit;
+  Data data(kit);
+  ASSERT_EQ(data.start_up(), 0);
+  ASSERT_EQ(kit.expect_files_calls(), 1);
+  const ExpectedFiles& told = kit.expected_files();
+
+  std::vector<std::string> loaded_sounds;
+  for (const HeadlessKit::SoundCall& call : kit.sound_calls()) {
+    if (call.op == HeadlessKit::SoundOp::load_sound) loaded_sounds.push_back(call.path);
+  }
+  EXPECT_EQ(told.sounds, loaded_sounds);
+
+  // Each picture told is registered under its file's name, and nothing else is.
+  std::vector<std::string> names;
+  for (const std::string& path : told.pictures) {
+    const std::string file = path.substr(path.rfind('\\') + 1);
+    names.push_back(file.substr(0, file.find('.')));
+    EXPECT_GT(data.images().cell_count(names.back()), 0) << path;
+  }
+  EXPECT_EQ(static_cast<int>(names.size()), data.images().count());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "each told once";
+  for (const std::string& first : told.first_pictures) {
+    EXPECT_NE(std::find(told.pictures.begin(), told.pictures.end(), first), told.pictures.end())
+        << first << " is one of the pictures loaded";
+  }
+}
+
 TEST(DataStartUpTest, RegistersEveryResourceWithoutAMessage) {
   DataDirectory data_dir;
   WorkingDirectory here(data_dir.path());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,34 @@ Obj& item(Loop& menu, int index) {
 }
 
 class MenuTest : public ScreenTest {};
+
+// The start-up tells the kit which pictures the menu's first frame draws,
+// to be decoded while the "Full Screen?" box waits: exactly those.
+TEST_F(MenuTest, FirstFrameDrawsThePicturesToldAhead) {
+  const ExpectedFiles& told = kit_.expected_files();
+  ASSERT_FALSE(told.first_pictures.empty());
+  std::map<int, std::string> file_of;
+  for (const std::string& path : told.pictures) {
+    const std::string file = path.substr(path.rfind('\\') + 1);
+    const std::string name = file.substr(0, file.find('.'));
+    for (int cell = 0; cell < data_.images().cell_count(name); ++cell) {
+      file_of[data_.images().handle(name, cell)] = path;
+    }
+  }
+  root(menu_scene);
+  run(1);
+  std::set<std::string> drawn;
+  for (const HeadlessKit::DrawCall& call : kit_.draw_calls()) {
+    if (call.op == DrawOp::flip) break;
+    if (call.op != DrawOp::image && call.op != DrawOp::image_rotated &&
+        call.op != DrawOp::image_quad) {
+      continue;
+    }
+    ASSERT_EQ(file_of.count(call.handle), 1u) << "handle " << call.handle;
+    drawn.insert(file_of[call.handle]);
+  }
+  EXPECT_EQ(drawn, std::set<std::string>(told.first_pictures.begin(), told.first_pictures.end()));
+}
 
 TEST_F(MenuTest, BuildsThreeItemsInAColumnWithPlayHighlighted) {
   Loop& menu = root(menu_scene);

@@ -1,6 +1,8 @@
 #include "platform/sdl_text.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -68,6 +70,9 @@ void Text::begin_face_look_up(std::function<void()> also) {
   look_up_done_ = false;
   try {
     look_up_ = std::thread([this, faces, also = std::move(also)] {
+      // Its work is for after the box: while the box is still being put on
+      // the screen, the box's process and the X server go first.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
       if (faces) {
         for (const char* face : default_faces) looked_up_.emplace_back(face, match_face_file(face));
         let_go_of_fontconfig();

@@ -2,6 +2,7 @@
 // sound device are open, or while its system box waits: fonts made then
 // have the very faces of fonts made before (looked up when needed).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,7 +148,9 @@ TEST(SdlKitFaces, FacesLookedUpWhileAForkedChildRunsAreTheFacesLookedUpWhenNeede
 // Work given with the look-up (the files the game will load) runs on the
 // look-up's thread once the fork has come, also when the faces are known
 // already, is done when the look-up is ended, and holds a later fork back
-// until it is done; none runs once the fork is no longer looked for.
+// until it is done; none runs once the fork is no longer looked for. The
+// thread gives way to everything else (the box's process is being shown
+// then), and the game's own thread keeps its priority.
 TEST(SdlKitFaces, WorkGivenWithTheLookUpRunsOnItsThreadAfterTheFork) {
   struct Case {
     const char* name;
@@ -167,8 +170,11 @@ TEST(SdlKitFaces, WorkGivenWithTheLookUpRunsOnItsThreadAfterTheFork) {
     }
     std::atomic<bool> done{false};
     std::thread::id ran_on;
+    int nice_seen = 0;
+    const int own_nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     text.begin_face_look_up_at_next_fork([&] {
       ran_on = std::this_thread::get_id();
+      nice_seen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       done = true;
     });
@@ -187,7 +193,9 @@ TEST(SdlKitFaces, WorkGivenWithTheLookUpRunsOnItsThreadAfterTheFork) {
     EXPECT_EQ(done.load(), !c.stopped_before_the_fork);
     if (!c.stopped_before_the_fork) {
       EXPECT_NE(ran_on, std::this_thread::get_id());
+      EXPECT_EQ(nice_seen, 19);
     }
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own_nice);
   }
 }
 
